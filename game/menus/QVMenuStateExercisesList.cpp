@@ -73,23 +73,23 @@ void qvEditorPlay(QVCoach* coach, const char* anim)
     if (coach) coach->PlayAnim(const_cast<char*>(anim), nullptr);
 }
 
-void qvEditorShowCoach(QVCoach* coach, int32_t visible)
-{
-    if (!coach || !coach->m_pActor) return;
-    if (visible) coach->m_pActor->setdisplayon();
-    else coach->m_pActor->setdisplayoff();
-}
+void qvEditorShowCoach(QVCoach* coach, int32_t visible) { QVMenu::SetEntityDisplayed(coach, visible); }
 
 // The menu scene's coach, from the scene that runs the state; null when the
-// state runs elsewhere. STAND-IN until the menu scene holds its coach: none.
+// state runs elsewhere.
 QVCoach* qvEditorCoach(QVState* state)
 {
-    (void)state;
-    return nullptr;
+    QVMenu* menu = QVMenu::FromState(state);
+    return menu ? menu->GetCoach() : nullptr;
 }
 
 // The six trainees of the menu scene are hidden while the coach shows.
-void qvEditorHideTrainees(QVState* state) { (void)state; }
+void qvEditorHideTrainees(QVState* state)
+{
+    QVMenu* menu = QVMenu::FromState(state);
+    if (!menu) return;
+    for (int32_t t = 0; t < TRAINEE_COUNT; ++t) QVMenu::SetEntityDisplayed(menu->GetTrainee(eTraineeType(t)), 0);
+}
 
 }  // namespace
 
@@ -161,9 +161,7 @@ QVMenuStateExercisesList::~QVMenuStateExercisesList()
 
 void QVMenuStateExercisesList::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVEditorScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVEditorScreenName, 1);
     Create(&desc);
 
     AddNbAnims(1);
@@ -220,9 +218,9 @@ void QVMenuStateExercisesList::EndState()
 int32_t QVMenuStateExercisesList::CreateLogos()
 {
     if (AddWidgets(kQVEditorScreenFile) == 0) return 0;
-    m_pPrevious = GetWidgetByName("3DButtonPrevious");
-    m_pNext = GetWidgetByName("3DButtonNext");
-    m_pHelp = GetWidgetByName("ButtonHelp");
+    m_pPrevious = FindWidget("3DButtonPrevious");
+    m_pNext = FindWidget("3DButtonNext");
+    m_pHelp = FindWidget("ButtonHelp");
     for (int32_t k = 0; k < kQVEditorCells; ++k) {
         char button[64];
         char image[64];
@@ -232,18 +230,18 @@ int32_t QVMenuStateExercisesList::CreateLogos()
         zu_str::appenddec(image, k < 5 ? 1 : 2);
         zu_str::appenddec(button, k % 5);
         zu_str::appenddec(image, k % 5);
-        m_aCellButtons[k] = dynamic_cast<WGButton*>(GetWidgetByName(button));
-        m_aCellImages[k] = dynamic_cast<WGImage*>(GetWidgetByName(image));
+        m_aCellButtons[k] = dynamic_cast<WGButton*>(FindWidget(button));
+        m_aCellImages[k] = dynamic_cast<WGImage*>(FindWidget(image));
     }
-    m_pLabelDesc = dynamic_cast<WGLabel*>(GetWidgetByName("LabelDescExercise"));
-    m_pLabelNbExercises = dynamic_cast<WGLabel*>(GetWidgetByName("LabelDescNbExercises"));
-    m_pLabelDuree = dynamic_cast<WGLabel*>(GetWidgetByName("LabelDescDuree"));
-    m_pArrowLeft = GetWidgetByName("ButtonBigArrowLeft");
-    m_pArrowRight = GetWidgetByName("ButtonBigArrowRight");
-    m_pMuscleIcon = dynamic_cast<WGImage*>(GetWidgetByName("MuscleIconImage"));
-    m_pBoxReplace = dynamic_cast<WGImage*>(GetWidgetByName("ImageBoxReplace"));
-    m_pBoxAdd = dynamic_cast<WGImage*>(GetWidgetByName("ImageBoxAdd"));
-    m_pBoxSuppress = dynamic_cast<WGImage*>(GetWidgetByName("ImageBoxSuppress"));
+    m_pLabelDesc = dynamic_cast<WGLabel*>(FindWidget("LabelDescExercise"));
+    m_pLabelNbExercises = dynamic_cast<WGLabel*>(FindWidget("LabelDescNbExercises"));
+    m_pLabelDuree = dynamic_cast<WGLabel*>(FindWidget("LabelDescDuree"));
+    m_pArrowLeft = FindWidget("ButtonBigArrowLeft");
+    m_pArrowRight = FindWidget("ButtonBigArrowRight");
+    m_pMuscleIcon = dynamic_cast<WGImage*>(FindWidget("MuscleIconImage"));
+    m_pBoxReplace = dynamic_cast<WGImage*>(FindWidget("ImageBoxReplace"));
+    m_pBoxAdd = dynamic_cast<WGImage*>(FindWidget("ImageBoxAdd"));
+    m_pBoxSuppress = dynamic_cast<WGImage*>(FindWidget("ImageBoxSuppress"));
     return 1;
 }
 

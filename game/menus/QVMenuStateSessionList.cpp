@@ -64,12 +64,12 @@ void qvSessionSkin(WGExtensibleImage* bar, const char* const (&parts)[3])
 }
 
 // The name with the row's digit.
-WGWidget* qvSessionRowWidget(WGScreen* screen, const char* word, int32_t row)
+WGWidget* qvSessionRowWidget(QVMenuScreen* screen, const char* word, int32_t row)
 {
     char name[64];
     zu_str::copy(name, word);
     zu_str::appenddec(name, row);
-    return screen->GetWidgetByName(name);
+    return screen->FindWidget(name);
 }
 
 // Queues the state of a name on the widget's machine; 0 when the widget's
@@ -130,9 +130,7 @@ QVMenuStateSessionList::~QVMenuStateSessionList() {}
 
 void QVMenuStateSessionList::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVSessionScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVSessionScreenName, 1);
     Create(&desc);
 
     AddNbAnims(1);
@@ -155,14 +153,14 @@ void QVMenuStateSessionList::InitState()
 int32_t QVMenuStateSessionList::CreateLogos()
 {
     if (AddWidgets(kQVSessionScreenFile) == 0) return 0;
-    m_pPrevious = GetWidgetByName("3DButtonPrevious");
-    m_pNext = GetWidgetByName("3DButtonNext");
-    m_pHelp = GetWidgetByName("ButtonHelp");
-    m_pConfirmCancel = dynamic_cast<WGExtensibleImage*>(GetWidgetByName("ConfirmCancelBtn"));
-    m_pConfirmValid = dynamic_cast<WGExtensibleImage*>(GetWidgetByName("ConfirmValidBtn"));
-    m_pConfirmBackground = GetWidgetByName("ConfirmBckgrnd");
-    m_pConfirmBanner = GetWidgetByName("ConfirmBanner");
-    m_pConfirmLabel = dynamic_cast<WGLabel*>(GetWidgetByName("ConfirmLabel"));
+    m_pPrevious = FindWidget("3DButtonPrevious");
+    m_pNext = FindWidget("3DButtonNext");
+    m_pHelp = FindWidget("ButtonHelp");
+    m_pConfirmCancel = dynamic_cast<WGExtensibleImage*>(FindWidget("ConfirmCancelBtn"));
+    m_pConfirmValid = dynamic_cast<WGExtensibleImage*>(FindWidget("ConfirmValidBtn"));
+    m_pConfirmBackground = FindWidget("ConfirmBckgrnd");
+    m_pConfirmBanner = FindWidget("ConfirmBanner");
+    m_pConfirmLabel = dynamic_cast<WGLabel*>(FindWidget("ConfirmLabel"));
     for (int32_t r = 0; r < kQVSessionRows; ++r) {
         Row& row = m_aRows[r];
         row.m_pOverall = qvSessionRowWidget(this, "OverallButton", r);
@@ -173,10 +171,10 @@ int32_t QVMenuStateSessionList::CreateLogos()
         row.m_pEdit = qvSessionRowWidget(this, "ButtonEdit", r);
         row.m_pDelete = qvSessionRowWidget(this, "ButtonDelete", r);
     }
-    m_pPagePrevious = GetWidgetByName("ButtonPagePrevious");
-    m_pPageNext = GetWidgetByName("ButtonPageNext");
-    m_pLabelPages = dynamic_cast<WGLabel*>(GetWidgetByName("LabelPages"));
-    m_pNewSession = GetWidgetByName("ButtonNewSession");
+    m_pPagePrevious = FindWidget("ButtonPagePrevious");
+    m_pPageNext = FindWidget("ButtonPageNext");
+    m_pLabelPages = dynamic_cast<WGLabel*>(FindWidget("LabelPages"));
+    m_pNewSession = FindWidget("ButtonNewSession");
 
     const int32_t count = SessionCount();
     if (count >= kQVCustomSessions) {
@@ -391,12 +389,12 @@ int32_t QVMenuStateSessionList::ConfirmCallback(WGWidget* widget, WGEventType ev
 void QVMenuSession_QueueSave(QVState* state)
 {
     auto* memory = new QVMenuStateMemory();
+    memory->m_iMode = 2;
+    memory->m_bSaveFirst = 1;
     qvSessionQueue(state, memory);
 }
 
-// STAND-IN until the menus' screen has its pop-up: nothing is shown.
 void QVMenuSession_Popup(QVMenuScreen* screen, const char* textId)
 {
-    (void)screen;
-    (void)textId;
+    if (screen) screen->DisplayPopup(textId);
 }

@@ -61,9 +61,7 @@ QVMenuStateSetCustomSessionName::~QVMenuStateSetCustomSessionName() {}
 
 void QVMenuStateSetCustomSessionName::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVNamingScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVNamingScreenName, 1);
     Create(&desc);
 
     AddNbAnims(1);
@@ -87,11 +85,11 @@ void QVMenuStateSetCustomSessionName::InitState()
 int32_t QVMenuStateSetCustomSessionName::CreateLogos()
 {
     if (AddWidgets(kQVNamingScreenFile) == 0) return 0;
-    m_pTitle = GetWidgetByName("CustomSessionName");
-    m_pPrevious = GetWidgetByName("3DButtonPrevious");
-    m_pNext = GetWidgetByName("3DButtonNext");
-    m_pHelp = GetWidgetByName("ButtonHelp");
-    m_pNameLabel = dynamic_cast<WGLabel*>(GetWidgetByName("SessionNameLabel"));
+    m_pTitle = FindWidget("CustomSessionName");
+    m_pPrevious = FindWidget("3DButtonPrevious");
+    m_pNext = FindWidget("3DButtonNext");
+    m_pHelp = FindWidget("ButtonHelp");
+    m_pNameLabel = dynamic_cast<WGLabel*>(FindWidget("SessionNameLabel"));
     if (m_pHelp) m_pHelp->HCenterTo(static_cast<WGWidget*>(nullptr));
 
     // The stored title, at most 15 characters of it, then the cursor.

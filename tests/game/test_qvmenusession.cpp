@@ -335,14 +335,15 @@ TEST_F(QVNamingTest, ValidationChecksAndStoresTheTitle)
         int32_t result;
         bool stored;        // the title stored and the save queued
         const char* buffer;  // the buffer after
+        const char* popup;   // the message shown, if any
     } rows[] = {
-        {"its own title", 0, "LEGS", 1, true, "LEGS"},
-        {"another session's title in other letter case", 1, "legs", 1, false, "legs_"},
-        {"an accented letter differs", 1, "L\xC9GS", 1, true, "L?GS"},
-        {"blanks", 1, "   ", 1, true, "   "},
-        {"empty", 1, "", 1, false, "_"},
-        {"no session edited", -1, "ARMS", 0, false, "ARMS_"},
-        {"an index past the sessions", 5, "ARMS", 0, false, "ARMS_"},
+        {"its own title", 0, "LEGS", 1, true, "LEGS", nullptr},
+        {"another session's title in other letter case", 1, "legs", 1, false, "legs_", "GUI_HELP_31b"},
+        {"an accented letter differs", 1, "L\xC9GS", 1, true, "L?GS", nullptr},
+        {"blanks", 1, "   ", 1, true, "   ", nullptr},
+        {"empty", 1, "", 1, false, "_", "GUI_HELP_31a"},
+        {"no session edited", -1, "ARMS", 0, false, "ARMS_", nullptr},
+        {"an index past the sessions", 5, "ARMS", 0, false, "ARMS_", nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -354,6 +355,7 @@ TEST_F(QVNamingTest, ValidationChecksAndStoresTheTitle)
         Type(r.typed);
         EXPECT_EQ(Validate(), r.result);
         EXPECT_EQ(Narrow(naming->GetBuffer()), r.buffer);
+        EXPECT_EQ(Narrow(naming->GetPopup().GetText()), r.popup ? Localised(r.popup) : "");
         if (r.stored) {
             EXPECT_EQ(std::string(Player()->GetIndexedCustomSession(r.edited)->GetTitle()),
                       std::string(r.typed));

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "QVCoach.h"
 #include "QVExercise.h"
+#include "QVTrainee.h"
 #include "QVMenuStateExercisesList.h"
 #include "QVMenuStateSessionList.h"
 #include "QVMenuStateSetCustomSessionName.h"
@@ -17,6 +19,7 @@
 #include "WGLabel.h"
 #include "WGSprite.h"
 #include "gtest/gtest.h"
+#include "zu_actor_facade.h"
 #include "qvmenusession_rig.h"
 
 namespace {
@@ -220,6 +223,17 @@ TEST_F(QVEditorTest, AStoredSessionLoadsWithItsBreaksAroundTheCurrentEntry)
     editor->ChooseEntry(editor->GetEntry(1).m_pButton);
     EXPECT_EQ(editor->GetCurrent(), 2);
 
+    // The coach stands alone and shows the current exercise; the editor's
+    // end hides it.
+    QVCoach* coach = menu->GetCoach();
+    ASSERT_NE(coach, nullptr);
+    EXPECT_EQ(editor->m_pCoach, coach);
+    EXPECT_NE(coach->m_pActor->getdisplaystate(), 0);
+    for (int32_t t = 0; t < TRAINEE_COUNT; ++t)
+        if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t))) EXPECT_EQ(trainee->m_pActor->getdisplaystate(), 0);
+    editor->EndState();
+    EXPECT_EQ(coach->m_pActor->getdisplaystate(), 0);
+
     // A stored id the catalogue lacks is skipped.
     QVCustomSession* session = Player()->GetIndexedCustomSession(0);
     session->m_aExercises[0] = 1;
@@ -387,11 +401,14 @@ TEST_F(QVEditorTest, ValidateStoresTheStripAndOpensTheNaming)
     EXPECT_NE(Pending<QVMenuStateSetCustomSessionName>(), nullptr);
     menu->ChangeState(nullptr);
 
-    // An empty strip stores nothing.
+    // An empty strip stores nothing and says why.
     ASSERT_NE(OpenEditor(-1), nullptr);
+    EXPECT_EQ(editor->GetPopup().GetState(), 0);
     EXPECT_EQ(Release(W("3DButtonNext")), 1);
     EXPECT_EQ(Player()->GetCustomSessionCount(), 2);
     EXPECT_EQ(menu->GetPendingState(), nullptr);
+    EXPECT_EQ(editor->GetPopup().GetState(), 1);
+    EXPECT_EQ(Narrow(editor->GetPopup().GetText()), Localised("GUI_HELP_19a"));
 
     // At 10 sessions a new one is not stored.
     for (int32_t i = 2; i < 10; ++i) AddSession("X", {1});
