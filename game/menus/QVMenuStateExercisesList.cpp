@@ -8,6 +8,7 @@
 #include "QVMenu.h"
 #include "QVMenuStateSessionList.h"
 #include "QVMenuUserData.h"
+#include "QVTrainee.h"
 #include "WGApp.h"
 #include "WGButton.h"
 #include "WGCamera.h"

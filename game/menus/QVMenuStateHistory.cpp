@@ -1,6 +1,7 @@
 #include "QVMenuStateHistory.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "QVMenuUserData.h"
 #include "QVProfileManager.h"

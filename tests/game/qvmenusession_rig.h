@@ -92,6 +92,8 @@ protected:
         profiles->SetCurrentProfile(0);
         QVProfile* player = profiles->GetCurrentProfile();
         player->SetIsUsed(1);
+        player->SetLanguage(LANGUAGE_EN);
+        zu_singleton<WGLocales>::getinstance()->SetLanguage(LANGUAGE_EN);
         while (player->GetCustomSessionCount() > 0) player->DeleteIndexedCustomSession(0);
     }
     // Appends a session of these ids and title to the player; its index.
