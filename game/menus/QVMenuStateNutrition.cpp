@@ -1,6 +1,7 @@
 #include "QVMenuStateNutrition.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "QVMenuUserData.h"
 #include "QVProfileManager.h"

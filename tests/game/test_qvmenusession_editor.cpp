@@ -347,6 +347,7 @@ TEST_F(QVEditorTest, TotalsReadTheCountsAndTheEstimatedTime)
         {{1, 11, 2}, 3, 2, "CUSTOMSESSION0", "CUSTOMSESSION1", 1, 50},
         {{1}, 1, 0, "CUSTOMSESSION0a", "CUSTOMSESSION1b", 0, 30},
         {{1, 11}, 2, 1, "CUSTOMSESSION0", "CUSTOMSESSION1b", 1, 10},
+        {{1, 2, 3, 4, 5}, 5, 1, "CUSTOMSESSION0", "CUSTOMSESSION1b", 2, 40},
         {{}, 0, 0, "CUSTOMSESSION0a", "CUSTOMSESSION1b", 0, 0},
     };
     for (const Row& r : rows) {
