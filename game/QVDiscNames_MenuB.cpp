@@ -994,6 +994,8 @@ const WGDiscName kMenuBRows[] = {
     {WGDiscKind::TextId, "GUI_HELP_30", nullptr, 0},
     {WGDiscKind::TextId, "GUI_HELP_25", nullptr, 0},
     {WGDiscKind::TextId, "CREDITS_1", nullptr, 0},
+    {WGDiscKind::TextId, "CREDITS_2s", nullptr, 0},
+    {WGDiscKind::TextId, "CREDITS_3", nullptr, 0},
     {WGDiscKind::TextId, "GUI_HELP_33", nullptr, 0},
     {WGDiscKind::TextId, "PAGE", nullptr, 0},
     {WGDiscKind::TextId, "QV_JANUARY", nullptr, 0},

@@ -841,7 +841,8 @@ TEXT_IDS = (
     ["GUI_HELP_31a", "GUI_HELP_31b", "FIRSTTIMEA", "FIRSTTIMEB", "SESSION_REST", "SESSION_ALREADY", "DEFAULT"]
     + ["ADV_A%02d" % n for n in range(1, 10)] + ["ADV_B%02d" % n for n in range(1, 12)]
     + ["GUI_HELP_14", "GUI_HELP_37", "GUESTSESSION", "LEISURESESSION", "TIMEESTIMATED", "MN",
-       "GUI_TITLE_5", "CHORETITLE", "GUI_HELP_30", "GUI_HELP_25", "CREDITS_1", "GUI_HELP_33", "PAGE"]
+       "GUI_TITLE_5", "CHORETITLE", "GUI_HELP_30", "GUI_HELP_25", "CREDITS_1", "CREDITS_2s", "CREDITS_3",
+       "GUI_HELP_33", "PAGE"]
     + ["QV_" + m for m in ("JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
                            "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER")]
     + ["QV_" + d for d in ("MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY")]

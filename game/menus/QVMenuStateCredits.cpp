@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kQVCreditsScreenName = "CreditsScreen";
 constexpr const char* kQVCreditsScreenFile = "config/Screen/Credits";
-constexpr int32_t kQVCreditsWaves = 10;
 constexpr float kQVCreditsStartY = 256.0f;
 constexpr float kQVCreditsNextLineY = 235.0f;
 constexpr float kQVCreditsGoneY = -20.0f;
@@ -42,9 +41,7 @@ QVMenuStateCredits::~QVMenuStateCredits() {}
 
 void QVMenuStateCredits::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVCreditsScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVCreditsScreenName, 1);
     Create(&desc);
     m_iLine = 1;
     SetupLine();
@@ -58,15 +55,13 @@ int32_t QVMenuStateCredits::CreateLogos()
 {
     if (AddWidgets(kQVCreditsScreenFile) == 0) return 0;
     // The credits scroll over a still backdrop.
+    for (int32_t i = 0; i < kWaveCount; ++i)
+        for (WGWidget* wave : m_apWaves[i])
+            if (wave) wave->SetVisible(0);
     char name[16];
-    for (int32_t i = 0; i < kQVCreditsWaves; ++i)
-        for (const char half : {'a', 'b'}) {
-            std::snprintf(name, sizeof name, "Wave%d%c", int(i), half);
-            if (WGWidget* wave = GetWidgetByName(name, nullptr)) wave->SetVisible(0);
-        }
     for (int32_t i = 0; i < kQVCreditsLabels; ++i) {
         std::snprintf(name, sizeof name, "Lbl%d", int(i));
-        WGLabel* label = dynamic_cast<WGLabel*>(GetWidgetByName(name, nullptr));
+        WGLabel* label = dynamic_cast<WGLabel*>(FindWidget(name));
         if (!label) return 0;
         label->SetVisible(0);
         m_pLabels[i] = label;

@@ -1,6 +1,7 @@
 #include "QVMenuStateHistory.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "QVMenuUserData.h"
@@ -12,6 +13,7 @@
 #include "WGImage.h"
 #include "WGLabel.h"
 #include "WGLocales.h"
+#include "WGSpriteSetManager.h"
 #include "zu_singleton.h"
 
 namespace {
@@ -48,9 +50,9 @@ void qvHistoryCursorStandard()
         cursor->SetCurrentState(WGCursor::CURSOR_STANDARD, 0);
 }
 
-template <class T> T* qvHistoryFind(WGScreen* screen, const char* name)
+template <class T> T* qvHistoryFind(QVMenuScreen* screen, const char* name)
 {
-    return dynamic_cast<T*>(screen->GetWidgetByName(name, nullptr));
+    return dynamic_cast<T*>(screen->FindWidget(name));
 }
 
 // The widget name of a word followed by one or two numbers and a word.
@@ -61,9 +63,13 @@ const char* qvHistoryName(char* out, size_t size, const char* word, int32_t a, i
     return out;
 }
 
-void qvHistoryAppendId(char16_t* text, int32_t units, const char* id)
+// Calories, a tab and the unit's text.
+void qvHistoryAppendCalories(char16_t* text, int32_t units, int32_t calories, const char16_t* unit)
 {
-    QVWideText_Append(text, units, qvHistoryLocales()->GetUnicodeFromID(id));
+    if (calories < 10) QVWideText_AppendAscii(text, units, "0");
+    QVWideText_AppendDecimal(text, units, calories);
+    QVWideText_AppendAscii(text, units, "\t");
+    QVWideText_Append(text, units, unit);
 }
 
 bool qvHistorySameMonth(const WGDate& date, int32_t year, int32_t month)
@@ -84,12 +90,6 @@ void qvHistorySetLabel(WGLabel* label, const char16_t* text)
     if (label) label->SetText(text, 1, 0, -1.0f);
 }
 
-void qvHistorySetBarSprites(WGExtensibleImage* bar, const char* const sprites[3])
-{
-    if (!bar) return;
-    for (int32_t p = 0; p < 3; ++p)
-        if (WGImage* piece = bar->GetPiece(p)) piece->SetSprite(sprites[p]);
-}
 
 QVMenuStateHistory* qvHistoryState(WGWidget* widget)
 {
@@ -116,10 +116,7 @@ void QVMenuStateHistory_AppendDuration(char16_t* text, int32_t units, int32_t mi
 
 void QVMenuStateHistory_AppendCalories(char16_t* text, int32_t units, int32_t calories)
 {
-    if (calories < 10) QVWideText_AppendAscii(text, units, "0");
-    QVWideText_AppendDecimal(text, units, calories);
-    QVWideText_AppendAscii(text, units, "\t");
-    qvHistoryAppendId(text, units, "DEFAULT");
+    qvHistoryAppendCalories(text, units, calories, qvHistoryLocales()->GetUnicodeFromID("DEFAULT"));
 }
 
 QVMenuStateHistory::QVMenuStateHistory()
@@ -129,8 +126,44 @@ QVMenuStateHistory::QVMenuStateHistory()
       m_pHeader2Duration(nullptr), m_pHeader2Cals(nullptr), m_pHeader2Pages(nullptr), m_wDurationText{},
       m_wCalsText{}, m_wPagesText{}, m_oToday(), m_iShownYear(0), m_iShownMonth(1), m_iMonthOffset(0),
       m_iNbWeeks(0), m_iPage(0), m_iSelectedWeek(-1), m_iNbPages(1), m_iListMonth(0), m_iListYear(0),
-      m_pList(new zu_xarraytemplate<QVHistoryElement*>())
+      m_pList(new zu_xarraytemplate<QVHistoryElement*>()), m_aSprites{}, m_iNbSprites(0), m_aTexts{}, m_iNbTexts(0)
 {
+}
+
+void QVMenuStateHistory::ShowSprite(WGImage* image, const char* name)
+{
+    if (!image || !name) return;
+    WGSprite* sprite = nullptr;
+    bool known = false;
+    for (int32_t i = 0; i < m_iNbSprites && !known; ++i)
+        if (std::strcmp(m_aSprites[i].name, name) == 0) {
+            sprite = m_aSprites[i].sprite;
+            known = true;
+        }
+    if (!known && m_iNbSprites < kCacheSize && std::strlen(name) < sizeof m_aSprites[0].name) {
+        WGSpriteSetManager* sets = zu_singleton<WGSpriteSetManager>::getinstanceifexists();
+        sprite = sets ? sets->GetSprite(name) : nullptr;
+        SpriteRef& ref = m_aSprites[m_iNbSprites++];
+        std::snprintf(ref.name, sizeof ref.name, "%s", name);
+        ref.sprite = sprite;
+        known = true;
+    }
+    // An image shows a known sprite directly; one without a sprite yet, or a
+    // name past the cache, takes the lookup by name.
+    if (known && sprite && image->GetSprite()) {
+        if (image->GetSprite() != sprite) image->SetSprite(sprite);
+        return;
+    }
+    image->SetSprite(name);
+}
+
+const char16_t* QVMenuStateHistory::LocalText(const char* id)
+{
+    for (int32_t i = 0; i < m_iNbTexts; ++i)
+        if (m_aTexts[i].id == id || std::strcmp(m_aTexts[i].id, id) == 0) return m_aTexts[i].text;
+    const char16_t* text = qvHistoryLocales()->GetUnicodeFromID(id);
+    if (m_iNbTexts < kCacheSize) m_aTexts[m_iNbTexts++] = {id, text};
+    return text;
 }
 
 QVMenuStateHistory::~QVMenuStateHistory()
@@ -144,9 +177,7 @@ QVMenuStateHistory::~QVMenuStateHistory()
 
 void QVMenuStateHistory::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVHistoryScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVHistoryScreenName, 1);
     Create(&desc);
 }
 
@@ -212,7 +243,7 @@ int32_t QVMenuStateHistory::CreateLogos()
 int32_t QVMenuStateHistory::UpdateCalendar()
 {
     m_wDateText[0] = 0;
-    qvHistoryAppendId(m_wDateText, kQVHistoryLongText, sc_aMonthIds[m_iShownMonth - 1]);
+    QVWideText_Append(m_wDateText, kQVHistoryLongText, LocalText(sc_aMonthIds[m_iShownMonth - 1]));
     QVWideText_AppendAscii(m_wDateText, kQVHistoryLongText, "\t");
     QVWideText_AppendDecimal(m_wDateText, kQVHistoryLongText, m_iShownYear);
     qvHistorySetLabel(m_pDateLbl, m_wDateText);
@@ -249,14 +280,14 @@ void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t da
     icon->SetVisible(1);
     const QVProfile* profile = qvHistoryProfile();
     switch (profile->GetHistoryElementType(date)) {
-    case 1: icon->SetSprite("CalHistoryCircle"); return;
-    case 2: icon->SetSprite("CalHistory"); return;
+    case 1: ShowSprite(icon, "CalHistoryCircle"); return;
+    case 2: ShowSprite(icon, "CalHistory"); return;
     default: break;
     }
     switch (profile->GetPlanningExType(date)) {
-    case kQVHistoryPlanStrength: icon->SetSprite("CalRenfo"); break;
-    case kQVHistoryPlanCardio: icon->SetSprite("CalCardio"); break;
-    case kQVHistoryPlanStretch: icon->SetSprite("CalStretch"); break;
+    case kQVHistoryPlanStrength: ShowSprite(icon, "CalRenfo"); break;
+    case kQVHistoryPlanCardio: ShowSprite(icon, "CalCardio"); break;
+    case kQVHistoryPlanStretch: ShowSprite(icon, "CalStretch"); break;
     default: icon->SetVisible(0); break;
     }
 }
@@ -264,7 +295,7 @@ void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t da
 void QVMenuStateHistory::SetCellColor(int32_t kind, int32_t week, int32_t day)
 {
     const bool today = kind == 0;
-    if (WGImage* cell = m_pDayCell[week][day]) cell->SetSprite(today ? "CalToday" : "CalCell");
+    ShowSprite(m_pDayCell[week][day], today ? "CalToday" : "CalCell");
     const int32_t alpha = kind == 2 ? kQVHistoryDimmedAlpha : 255;
     if (WGLabel* label = m_pDayLabel[week][day]) {
         label->SetFontName(zu_string(today ? "Font_CurrentDay" : "Font_Enigmatic"));
@@ -284,7 +315,8 @@ void QVMenuStateHistory::SetWeekColors(int32_t hovered)
     const bool listedShown = m_iListYear == m_iShownYear && m_iListMonth == m_iShownMonth;
     for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
         const bool lit = w == hovered || (w == m_iSelectedWeek && listedShown);
-        qvHistorySetBarSprites(m_pWeekBackground[w], kQVHistoryWeekSprites[lit ? 1 : 0]);
+        if (WGExtensibleImage* bar = m_pWeekBackground[w])
+            for (int32_t p = 0; p < 3; ++p) ShowSprite(bar->GetPiece(p), kQVHistoryWeekSprites[lit ? 1 : 0][p]);
     }
 }
 
@@ -314,15 +346,15 @@ int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t 
             for (int32_t step = 0; step < kQVHistoryDays && !qvHistorySameMonth(end, year, month); ++step)
                 end.AddDays(-1);
             m_wWeekText[0] = 0;
-            qvHistoryAppendId(m_wWeekText, kQVHistoryLongText, sc_aMonthIds[month - 1]);
+            QVWideText_Append(m_wWeekText, kQVHistoryLongText, LocalText(sc_aMonthIds[month - 1]));
             QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
             QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, year);
             QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t-\t");
-            qvHistoryAppendId(m_wWeekText, kQVHistoryLongText, "CALWEEK1");
+            QVWideText_Append(m_wWeekText, kQVHistoryLongText, LocalText("CALWEEK1"));
             QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
             QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, first);
             QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
-            qvHistoryAppendId(m_wWeekText, kQVHistoryLongText, "CALWEEK2");
+            QVWideText_Append(m_wWeekText, kQVHistoryLongText, LocalText("CALWEEK2"));
             QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
             QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, end.GetDay());
             qvHistorySetLabel(m_pHeader1Week, m_wWeekText);
@@ -346,7 +378,7 @@ int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t 
     QVMenuStateHistory_AppendDuration(m_wDurationText, kQVHistoryShortText, minutes);
     qvHistorySetLabel(m_pHeader2Duration, m_wDurationText);
     m_wCalsText[0] = 0;
-    QVMenuStateHistory_AppendCalories(m_wCalsText, kQVHistoryShortText, calories);
+    qvHistoryAppendCalories(m_wCalsText, kQVHistoryShortText, calories, LocalText("DEFAULT"));
     qvHistorySetLabel(m_pHeader2Cals, m_wCalsText);
     return UpdateList();
 }
@@ -371,7 +403,7 @@ int32_t QVMenuStateHistory::UpdateList()
     if (m_pHeader2LeftArrow) m_pHeader2LeftArrow->SetEnabled(m_iPage != 0);
     if (m_pHeader2RightArrow) m_pHeader2RightArrow->SetEnabled(m_iPage < m_iNbPages - 1);
     m_wPagesText[0] = 0;
-    qvHistoryAppendId(m_wPagesText, kQVHistoryShortText, "PAGE");
+    QVWideText_Append(m_wPagesText, kQVHistoryShortText, LocalText("PAGE"));
     QVWideText_AppendAscii(m_wPagesText, kQVHistoryShortText, "\t");
     QVWideText_AppendDecimal(m_wPagesText, kQVHistoryShortText, m_iPage + 1);
     QVWideText_AppendAscii(m_wPagesText, kQVHistoryShortText, "/");
@@ -389,18 +421,19 @@ void QVMenuStateHistory::UpdateListItem(const QVHistoryElement* record, int32_t 
     SetItemColors(row, shade, 1);
     Row& r = m_aRows[row];
 
-    zu_string day;
-    record->m_oDate.ToString1(day);
+    // The record's date as its day's localised name, a tab and the day.
+    const int32_t weekday = record->m_oDate.GetDayNum();
     r.wDate[0] = 0;
-    if (day.isunicode()) QVWideText_Append(r.wDate, kQVHistoryShortText, day.getunicodebuffer());
-    else QVWideText_AppendAscii(r.wDate, kQVHistoryShortText, day.getstrbuffer());
+    QVWideText_Append(r.wDate, kQVHistoryShortText, LocalText(WGDate::sc_aDayIds[weekday >= 0 && weekday < 7 ? weekday : 0]));
+    QVWideText_AppendAscii(r.wDate, kQVHistoryShortText, "\t");
+    QVWideText_AppendDecimal(r.wDate, kQVHistoryShortText, record->m_oDate.GetDay());
     qvHistorySetLabel(r.pDate, r.wDate);
 
     r.wDuration[0] = 0;
     QVMenuStateHistory_AppendDuration(r.wDuration, kQVHistoryShortText, record->m_iDuration);
     qvHistorySetLabel(r.pDuration, r.wDuration);
     r.wCal[0] = 0;
-    QVMenuStateHistory_AppendCalories(r.wCal, kQVHistoryShortText, record->m_iCalories);
+    qvHistoryAppendCalories(r.wCal, kQVHistoryShortText, record->m_iCalories, LocalText("DEFAULT"));
     qvHistorySetLabel(r.pCal, r.wCal);
 
     char sprite[32];
@@ -413,12 +446,12 @@ void QVMenuStateHistory::UpdateListItem(const QVHistoryElement* record, int32_t 
             continue;
         }
         std::snprintf(sprite, sizeof sprite, "%s%d", kQVHistoryMedalSprites[m], int(grade));
-        medal->SetSprite(sprite);
+        ShowSprite(medal, sprite);
         medal->SetVisible(1);
     }
     if (r.pNote) {
         std::snprintf(sprite, sizeof sprite, "CalNote%d", int(record->m_aClasses[4]));
-        r.pNote->SetSprite(sprite);
+        ShowSprite(r.pNote, sprite);
     }
 }
 
@@ -426,7 +459,8 @@ void QVMenuStateHistory::SetItemColors(int32_t row, int32_t shade, int32_t visib
 {
     Row& r = m_aRows[row];
     const Color text = shade == 1 ? kQVHistoryDark : kQVHistoryShadeText;
-    qvHistorySetBarSprites(r.pBar, kQVHistoryRowSprites[shade == 1 ? 1 : 0]);
+    if (r.pBar)
+        for (int32_t p = 0; p < 3; ++p) ShowSprite(r.pBar->GetPiece(p), kQVHistoryRowSprites[shade == 1 ? 1 : 0][p]);
     for (WGLabel* label : {r.pDate, r.pDuration, r.pCal}) {
         if (!label) continue;
         label->SetVisible(visible);

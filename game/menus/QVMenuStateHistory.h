@@ -32,6 +32,7 @@ class WGButton;
 class WGExtensibleImage;
 class WGImage;
 class WGLabel;
+class WGSprite;
 
 // The calendar's and the list's sizes.
 constexpr int32_t kQVHistoryWeeks = 6;
@@ -67,6 +68,12 @@ public:
     int32_t UpdateList();
     void UpdateListItem(const QVHistoryElement* record, int32_t row, int32_t shade);
     void SetItemColors(int32_t row, int32_t shade, int32_t visible);
+    // Shows a sprite by name on an image; the names this screen uses are
+    // looked up in the sprite sets once and kept.
+    void ShowSprite(WGImage* image, const char* name);
+    // A localised text this screen uses, looked up once (the language does
+    // not change while the screen is up).
+    const char16_t* LocalText(const char* id);
 
     static QVMenuCallback ChangeCalendarMonth;
     static QVMenuCallback WeekButtonCallback;
@@ -118,6 +125,21 @@ public:
     int32_t m_iListMonth;
     int32_t m_iListYear;
     zu_xarraytemplate<QVHistoryElement*>* m_pList;  // the listed week's records, owned
+    // The sprites and texts looked up so far, by name (a null sprite or text
+    // is kept too: the lookup is not repeated).
+    static constexpr int32_t kCacheSize = 64;
+    struct SpriteRef {
+        char name[24];
+        WGSprite* sprite;
+    };
+    SpriteRef m_aSprites[kCacheSize];
+    int32_t m_iNbSprites;
+    struct TextRef {
+        const char* id;  // a name of the code's own (compared by address, then by text)
+        const char16_t* text;
+    };
+    TextRef m_aTexts[kCacheSize];
+    int32_t m_iNbTexts;
 };
 
 // The widget name parts.

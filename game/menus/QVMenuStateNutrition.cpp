@@ -35,12 +35,12 @@ void qvNutritionCursorStandard()
         cursor->SetCurrentState(WGCursor::CURSOR_STANDARD, 0);
 }
 
-template <class T> T* qvNutritionFind(WGScreen* screen, const char* format, int32_t n = -1)
+template <class T> T* qvNutritionFind(QVMenuScreen* screen, const char* format, int32_t n = -1)
 {
     char name[48];
     if (n >= 0) std::snprintf(name, sizeof name, format, int(n));
     else std::snprintf(name, sizeof name, "%s", format);
-    return dynamic_cast<T*>(screen->GetWidgetByName(name, nullptr));
+    return dynamic_cast<T*>(screen->FindWidget(name));
 }
 
 void qvNutritionSprite(WGImage* image, const char* sprite)
@@ -105,9 +105,7 @@ QVMenuStateNutrition::~QVMenuStateNutrition() {}
 
 void QVMenuStateNutrition::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVNutritionScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVNutritionScreenName, 1);
     Create(&desc);
 }
 

@@ -13,9 +13,7 @@ QVMenuStateOptionButton::~QVMenuStateOptionButton() {}
 
 void QVMenuStateOptionButton::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVButtonHelpScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVButtonHelpScreenName, 1);
     Create(&desc);
 }
 

@@ -35,9 +35,7 @@ QVMenuStateOptionCamera::~QVMenuStateOptionCamera() {}
 
 void QVMenuStateOptionCamera::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVCameraScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVCameraScreenName, 1);
     Create(&desc);
 
     const int32_t slot = GetNbAnims();
@@ -62,7 +60,7 @@ int32_t QVMenuStateOptionCamera::CreateButtons() { return 1; }
 int32_t QVMenuStateOptionCamera::CreateLogos()
 {
     if (AddWidgets(kQVCameraScreenFile) == 0) return 0;
-    m_pPrevious = GetWidgetByName(kQVCameraPrevious, nullptr);
+    m_pPrevious = FindWidget(kQVCameraPrevious);
     if (!m_pPrevious) return 0;
     const int32_t position = zu_singleton<QVProfileManager>::getinstance()->GetCurrentProfile()->GetCameraPosition();
     if (position >= 0 && position < kQVCameraPositions) ShowHighlight(position);

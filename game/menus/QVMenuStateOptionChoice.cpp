@@ -52,9 +52,7 @@ QVMenuStateOptionChoice::~QVMenuStateOptionChoice() {}
 
 void QVMenuStateOptionChoice::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVOptionScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVOptionScreenName, 1);
     Create(&desc);
     InitMove();
 }
@@ -66,14 +64,14 @@ void QVMenuStateOptionChoice::EndState() {}
 int32_t QVMenuStateOptionChoice::CreateLogos()
 {
     if (AddWidgets(kQVOptionScreenFile) == 0) return 0;
-    m_pPrevious = GetWidgetByName("3DButtonPrevious", nullptr);
-    m_pTitle = GetWidgetByName("ManageProfileLabel", nullptr);
+    m_pPrevious = FindWidget("3DButtonPrevious");
+    m_pTitle = FindWidget("ManageProfileLabel");
     char name[48];
     for (int32_t i = 0; i < kQVOptionEntries; ++i) {
         std::snprintf(name, sizeof name, "Options%dUnfocused", int(i));
-        m_pEntries[i] = GetWidgetByName(name, nullptr);
+        m_pEntries[i] = FindWidget(name);
         std::snprintf(name, sizeof name, "Options%dFocused", int(i));
-        if (WGExtensibleImage* lit = dynamic_cast<WGExtensibleImage*>(GetWidgetByName(name, nullptr)))
+        if (WGExtensibleImage* lit = dynamic_cast<WGExtensibleImage*>(FindWidget(name)))
             lit->SetAlpha(0);
     }
     return 1;

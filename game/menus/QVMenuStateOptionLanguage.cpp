@@ -32,9 +32,7 @@ QVMenuStateOptionLanguage::~QVMenuStateOptionLanguage() {}
 
 void QVMenuStateOptionLanguage::InitState()
 {
-    WGScreenDesc desc{};
-    desc.m_sName = kQVLanguageScreenName;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(kQVLanguageScreenName, 1);
     Create(&desc);
 }
 
@@ -53,7 +51,7 @@ int32_t QVMenuStateOptionLanguage::CreateLogos()
     char name[16];
     for (int32_t i = 0; i < LANGUAGE_COUNT; ++i) {
         std::snprintf(name, sizeof name, "Flag%d", int(i));
-        m_pFlags[i] = GetWidgetByName(name, nullptr);
+        m_pFlags[i] = FindWidget(name);
     }
     if (m_pFlags[0]) {
         m_fFlagWidth = m_pFlags[0]->GetWidth();

@@ -120,7 +120,7 @@ TEST_F(QVMenuHistoryTest, CalendarMatchesAPlainDateModel)
         }
 }
 
-// The Part's calendar cases: a Monday 1st, a February in four rows whose
+// The calendar's edges: a Monday 1st, a February in four rows whose
 // last rows take no week, today greyed in the next month's overflow, the
 // arrows across a year.
 TEST_F(QVMenuHistoryTest, CalendarEdges)

@@ -304,3 +304,26 @@ TEST_F(QVMenuOptionsTest, CreditsScroll)
     EXPECT_NE(dynamic_cast<QVMenuStateOptionChoice*>(scene->GetPendingState()), nullptr);
     for (WGLabel* l : c->m_pLabels) EXPECT_EQ(l->IsVisible(), 0);
 }
+
+// The camera and the language chosen on these screens reach the save file:
+// saved, the slots reset, loaded again.
+TEST_F(QVMenuOptionsTest, CameraAndLanguageKeptInTheSave)
+{
+    QVProfile* p = UseProfile();
+    QVMenuStateOptionCamera* c = Open(new QVMenuStateOptionCamera());
+    qvOptCall(QVMenuStateOptionCamera::OnCameraButtonCallBack, Find(c, "CameraFilter7Selected"), WGEVENT_BUTTON_PRESSED,
+              "7");
+    QVMenuStateOptionLanguage* l = Open(new QVMenuStateOptionLanguage());
+    qvOptCall(QVMenuStateOptionLanguage::SetLanguage, l->m_pFlags[LANGUAGE_DE], WGEVENT_BUTTON_RELEASED, "2");
+    Open(new QVMenuStateOptionChoice());
+    EXPECT_EQ(p->GetLanguage(), LANGUAGE_DE);
+
+    ASSERT_EQ(Profiles()->SaveProfiles(), 1);
+    Profiles()->InitAllProfiles();
+    EXPECT_EQ(Profiles()->GetProfile(0)->GetIsUsed(), 0);
+    ASSERT_EQ(Profiles()->LoadProfiles(), 1);
+    QVProfile* loaded = Profiles()->GetProfile(0);
+    EXPECT_EQ(loaded->GetCameraPosition(), 7);
+    EXPECT_EQ(loaded->IsCameraPositionSet(), 1);
+    EXPECT_EQ(loaded->GetLanguage(), LANGUAGE_DE);
+}
