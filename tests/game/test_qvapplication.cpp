@@ -235,7 +235,8 @@ protected:
 bool qvAppBuiltCallback(const char* function)
 {
     for (const char* built : {"QVMenuStateHistory::", "QVMenuStateNutrition::", "QVMenuStateOptionChoice::",
-                              "QVMenuStateOptionLanguage::", "QVMenuStateOptionCamera::"})
+                              "QVMenuStateOptionLanguage::", "QVMenuStateOptionCamera::", "QVMenuStateSessionList::",
+                              "QVMenuStateExercisesList::", "QVMenuStateSetCustomSessionName::"})
         if (std::string(function).rfind(built, 0) == 0) return true;
     return false;
 }
