@@ -21,6 +21,7 @@
 #include "WGLabel.h"
 #include "WGSprite.h"
 #include "qvmenuprofile_rig.h"
+#include "qvplayer_rig.h"
 #include "zu_testkeyfile.h"
 
 namespace {
@@ -363,6 +364,30 @@ TEST_F(QVMenuCardsTest, QuestionWithTheButtonMacroCentredOnItsLine)
     EXPECT_EQ(state->m_pConfirmLabel->GetText(), state->m_szQuestion);
     EXPECT_NEAR(state->m_pConfirmLabel->GetY() + state->m_pConfirmLabel->GetHeight() / 2.0f, 154.6f, 1e-3f);
     EXPECT_FALSE(state->m_pConfirmLabel->IsVisible());
+}
+
+TEST_F(QVMenuCardsTest, TheRemoteReachesTheCardsTheIconsAndTheDialog)
+{
+    MakeProfile(1, u"BEN", 0, 0, 2);
+    Profiles()->SetCurrentProfile(3);
+    auto* state = Open(new QVMenuStateSelectProfile());
+    QVPlayer player;
+    player.PointAt("GUIProfil1#DeleteProfIcon")
+        .Click()
+        .WaitUntil("the dialog", [state] { return state->IsConfirming() != 0; }, 10)
+        .PointAt("ConfirmCancelBtn")
+        .Click()
+        .WaitUntil("the dialog closed", [state] { return state->IsConfirming() == 0; }, 10)
+        .PointAt("GUIProfil0")
+        .Do([state] { EXPECT_EQ(state->GetCard(0)->IsActive(), 1); })
+        .Click()
+        .WaitState("SetName", 10);
+    FramesUntil([&player] { return player.Done() || !player.Failure().empty(); }, 400);
+    EXPECT_EQ(player.Failure(), "");
+    EXPECT_TRUE(player.Done());
+    // The empty slot became the current one; the used one is untouched.
+    EXPECT_EQ(Profiles()->GetCurrentProfileIndex(), 0);
+    EXPECT_EQ(Profiles()->GetProfile(1)->GetIsUsed(), 1);
 }
 
 TEST_F(QVMenuCardsTest, ACardAmongACardsPartsIsRefused)
