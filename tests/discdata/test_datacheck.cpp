@@ -246,14 +246,56 @@ TEST_F(DiscData, EachItemTakenAwayIsNamedWithItsReferrer)
     }
 }
 
-TEST_F(DiscData, AMissingArchiveFailsTheCheck)
+// No archive is "archive", one that does not mount "damaged archive".
+TEST_F(DiscData, AMissingOrUnreadableArchiveFailsTheCheck)
 {
-    zu_datacheck::Settings settings{zu_test_tmpdir() / "nothing", {}, {}};
-    fs::create_directories(settings.disc);
-    zu_datacheck::Report report;
-    EXPECT_FALSE(zu_datacheck::check(settings, SmallDisc::tables(), &report));
-    ASSERT_EQ(report.failures.size(), 1u);
-    EXPECT_EQ(report.failures[0].rfind("archive \"Velvora2.dat\" referred to by ", 0), 0u) << report.failures[0];
+    for (const char* kind : {"archive", "damaged archive"}) {
+        SCOPED_TRACE(kind);
+        zu_datacheck::Settings settings{zu_test_tmpdir() / (std::string("nothing ") + kind), {}, {}};
+        fs::create_directories(settings.disc);
+        if (std::string(kind) != "archive") std::ofstream(settings.disc / "Velvora2.dat") << "FVRT but nothing more";
+        zu_datacheck::Report report;
+        EXPECT_FALSE(zu_datacheck::check(settings, SmallDisc::tables(), &report));
+        ASSERT_EQ(report.failures.size(), 1u);
+        EXPECT_EQ(report.failures[0].rfind(std::string(kind) + " \"Velvora2.dat\" referred to by ", 0), 0u)
+            << report.failures[0];
+    }
+}
+
+// One byte changed inside an archived file: the file and the archive are
+// named as damaged, though the archive still mounts.
+TEST_F(DiscData, AChangedByteInsideTheArchiveFailsTheCheck)
+{
+    SmallDisc disc(Drop::Nothing, "changed");
+    const fs::path path = disc.settings.disc / "Velvora2.dat";
+    const char* victim = "config/Exercises/Exercises.cfgb";
+    int64_t offset = -1, size = 0;
+    {
+        host::Config before = host::config(), config = before;
+        config.discRoot = disc.settings.disc.string();
+        host::setConfig(config);
+        zu_filevirtual_install();
+        zu_tfilevirtual* archive = zu_filevirtual_insert("Velvora2.dat", 0);
+        ASSERT_NE(archive, nullptr);
+        const int32_t index = zu_filevirtual_getnamedfile(archive, victim);
+        ASSERT_GE(index, 0);
+        offset = zu_filevirtual_getfileoffset(archive, index);
+        size = zu_filevirtual_getfilesize(archive, index);
+        zu_filevirtual_delete(archive);
+        host::setConfig(before);
+    }
+    std::string bytes = readhost(path);
+    ASSERT_GT(size, 8);
+    ASSERT_LE(uint64_t(offset + size), bytes.size());
+    bytes[size_t(offset + size - 1)] ^= 0x20;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    zu_datacheck::Report report = disc.check();
+    const std::vector<std::string> wanted = {
+        std::string("damaged file \"") + victim + "\" referred to by Velvora2.dat (manifest.txt)",
+        "damaged archive \"Velvora2.dat\" referred to by manifest.txt"};
+    for (const std::string& line : wanted)
+        EXPECT_NE(std::find(report.failures.begin(), report.failures.end(), line), report.failures.end())
+            << line << "\n" << joined(report.failures);
 }
 
 // Two packings of the same files: the same manifest and the same archive.

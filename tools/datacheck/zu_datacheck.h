@@ -21,7 +21,11 @@
 // - the entities' models (stored name, three levels of detail, anchors) and
 //   the movies;
 // - every text id in the English and German tables (their voices optional).
-// Every archived file is also read with its reader.
+// Every archived file is also read with its reader, and the archive is held
+// against the manifest beside it: its own hash and size, and each file's
+// bytes inside it against the file's line ("damaged file", "damaged
+// archive"; an archive that does not mount is "damaged archive" when it is
+// there, "archive" when it is not).
 //
 // A missing name gives one line
 //     <missing kind> "<name>" referred to by <file or table>
