@@ -63,6 +63,9 @@ void screenshot(const char* name, host::PictureFormat format)
         line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + name;
         zu_winbox_printconsol(line.c_str());
     } else {
+        // The host keeps the line: in its own memory, not the engine's heaps
+        // (whose stop would list it as still allocated).
+        QVHostMemory hostMemory;
         line = std::string("kestrune engine: the screenshot could not be written: ") + error;
         host::debugError(line.c_str());
         host::noteOutputFailure();
