@@ -22,6 +22,7 @@
 // written). The program's global allocation operators are the game's
 // (game/QVGlobalNew.cpp).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,9 @@ void run()
 
 int main(int argc, char** argv)
 {
+    // Unless the command line or the environment names another, the disc
+    // root is the sample data this program was built with.
+    setenv("ZU_DISC_ROOT", ZU_DEFAULT_DISC_ROOT, 0);
     const std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
     std::string commandline;
     for (const auto& a : rest) {
