@@ -16,9 +16,17 @@ namespace fs = std::filesystem;
 
 namespace zu_disc {
 
+namespace {
+// The running tool's name, which begins its messages (runtool sets it).
+const char* s_program = nullptr;
+}  // namespace
+
 void fail(const std::string& file, int line, const std::string& reason)
 {
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, reason.c_str());
+    if (s_program)
+        std::fprintf(stderr, "%s: %s:%d: %s\n", s_program, file.c_str(), line, reason.c_str());
+    else
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, reason.c_str());
     std::exit(kExitSource);
 }
 
@@ -213,6 +221,7 @@ int runtool(int argc, const char* const* argv, const char* program, const char* 
     zu_tool::ToolUsage usage{program, "DATA_DIR DISC_DIR WORK_DIR", what, 3};
     for (const ToolOptionInfo& o : options) usage.options.push_back({o.name, o.value, o.what});
     zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
+    s_program = program;
     checksourcefolder(program, args.arguments[0]);
     zu_tool::starthost();
     Tool tool(program, args.arguments[0], args.arguments[1], args.arguments[2]);

@@ -11,8 +11,8 @@
 // - A DATA_DIR that is missing, not a folder, unreadable or without any file
 //   stops the tool before it makes any folder: "<tool>: <folder>: <reason>"
 //   on the error output, exit code 1.
-// - A bad source stops the tool: "<file>:<line>: <reason>" on the error
-//   output, exit code 1 (kExitSource), nothing more written.
+// - A bad source stops the tool: "<tool>: <file>:<line>: <reason>" on the
+//   error output, exit code 1 (kExitSource), nothing more written.
 // - Names read from sources resolve inside their root: an absolute name, a
 //   drive prefix, a ".." step or a symbolic link that leads out of the root
 //   is refused (as a source error).
