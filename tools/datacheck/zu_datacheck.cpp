@@ -344,6 +344,18 @@ void Checker::loadlevel(const std::string& config)
             } else {
                 worlds[lower(world)] = base;
                 l.world = base->world;
+                // Each textured material's cached texture: the renderer
+                // builds and writes one the disc lacks at run time.
+                if (zu_tworld3d* w = base->world)
+                    for (int32_t m = 0; m < w->nbmaterial; m++)
+                        if (zu_tbitmap* b = w->material[m].bitmap) {
+                            std::string name = zu_bitmap_getname(b);
+                            name = name.substr(name.find_last_of("/\\:") + 1);
+                            if (!name.empty())
+                                needfile(std::string(WGDisc::kTextureCacheFolder) + name +
+                                             WGDisc::kTextureCacheExtension,
+                                         world);
+                        }
             }
         }
     }

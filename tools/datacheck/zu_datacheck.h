@@ -8,7 +8,8 @@
 // - each level configuration (a key file with a Directory or a LevelFile;
 //   a row for every level or any level means those the tables name as key
 //   files, and a row naming its level checks that level alone):
-//   its level world (materials), its lists of sprite sets (-> the set files,
+//   its level world (materials, and each textured material's cached
+//   texture, which the renderer would otherwise build at run time), its lists of sprite sets (-> the set files,
 //   their sprites, textures and cached textures), fonts (-> descriptions,
 //   textures), bitmaps, sounds (-> the files under "sounds_wii/"), particles
 //   (optional) and its shadow sprite;
