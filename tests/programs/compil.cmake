@@ -61,4 +61,5 @@ run(0 "^> answer:42\n> \n$" "^$" INPUT ended.txt)
 # Options: the usage, a root that is not there.
 run(0 "^Usage 1: compil -> Enter interactive mode.\n" "^$" ARGS --help)
 run(2 "^$" "disc root nowhere: no such folder" ARGS --disc-root=nowhere help)
+file(REMOVE_RECURSE ${SCRATCH})
 message(STATUS "compil: files, commands, interactive mode and options answered as they should")
