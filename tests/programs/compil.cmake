@@ -50,6 +50,9 @@ run(1 "Error: .*\nLine:2\nn = = 1\n" "^compil: bad.kos: it does not compile\n$" 
 run(0 "^hello there\n$" "^$" ARGS echo "\"hello there\"")
 run(0 "Usage 2: compil filename.kos -> Execute a Kos file.\n" "^$" ARGS help)
 run(0 "^answer:42\n$" "^$" ARGS zu_kostools_printint string::answer,42)
+# A file the shell cannot make is said (here its folder is a file).
+file(WRITE ${SCRATCH}/afile "not a folder\n")
+run(0 "mk: cannot create \"afile/new.txt\"" "^$" ARGS mk "\"afile/new.txt\"")
 run(1 "Error: " "^compil: \"n = = 1\": it does not compile\n$" ARGS "n = = 1")
 # Interactive mode: each line to the shell until exit (empty lines passed over).
 run(0 "^> one\n> > > ([a-z.]+ +[0-9]+\n)*new.txt +0\n([a-z.]+ +[0-9]+\n)*> $" "^$" INPUT session.txt)
