@@ -27,6 +27,7 @@
 // frames' durations since the mini game began, scaled by the game speed) and
 // the frame:
 // "kestrune game: intro flight at 6.016 s (frame 843)".
+#include <cstdlib>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -244,6 +245,9 @@ int main(int argc, char** argv)
 {
     // The game's row joins the module table (the floors' resets).
     QVGame_link();
+    // Unless the command line or the environment names another, the disc
+    // root is the disc this program was built with.
+    setenv("ZU_DISC_ROOT", ZU_DEFAULT_DISC_ROOT, 0);
     {
         const std::vector<std::string> args = flashUnderWork(argc, argv);
         std::vector<const char*> pointers;

@@ -22,7 +22,7 @@ if [ ! -d "$seeds" ]; then
   echo "fuzz.sh: no fuzz target named $name (no folder $seeds)" >&2
   exit 2
 fi
-./scripts/setup.sh
+./scripts/setup.sh --fuzz
 jobs=${ZU_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p build
 (

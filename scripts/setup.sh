@@ -2,8 +2,8 @@
 # Installs the packages the build needs when they are missing (Debian): the
 # compiler and build tools, the mold linker (the build links the programs
 # with it when it is there), GoogleTest, Google Benchmark, zlib (the host
-# layer's PNG pictures and the compression benchmark), and Clang with its
-# libFuzzer runtime for the fuzz preset.
+# layer's PNG pictures and the compression benchmark); with --fuzz, Clang
+# with its libFuzzer runtime for the fuzz preset.
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
@@ -14,10 +14,12 @@ command -v mold >/dev/null || need+=(mold)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
-command -v clang++ >/dev/null || need+=(clang)
-# The libFuzzer runtime of the installed Clang.
-if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  need+=(libclang-rt-dev)
+# Clang and its libFuzzer runtime only for the fuzz preset (--fuzz).
+if [ "${1:-}" = "--fuzz" ]; then
+  command -v clang++ >/dev/null || need+=(clang)
+  if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+    need+=(libclang-rt-dev)
+  fi
 fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

@@ -141,7 +141,9 @@ void run(const char* line)
         zu_file_deletedirectory(first);
     } else if (is(command, "mk")) {
         int32_t handle = -1;
-        if (zu_file_open(first, &handle, ZU_FILE_REPLACE) >= 0 && handle >= 0) zu_file_close(handle);
+        if (zu_file_open(first, &handle, ZU_FILE_REPLACE) >= 0 && handle >= 0 && zu_file_close(handle) == 0)
+            return;
+        zu_report_printcolor((std::string("mk: cannot create \"") + first + "\"").c_str(), zu_color::kRed);
     } else if (is(command, "rm")) {
         zu_file_kill(first);
     } else if (is(command, "exec")) {

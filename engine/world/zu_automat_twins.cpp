@@ -214,7 +214,8 @@ void killlife(zu_tautomat* a, zu_tautomat* attacker, float damage, int32_t hit)
     zu_automat_killlife(a, attacker, hit, damage);
 }
 
-ZU_AUTOMAT_FIELD(int32_t, nextgroup)
+// The next group is set through the module's own setter (it starts the group).
+int32_t getnextgroup(zu_tautomat* a) { return a->nextgroup; }
 int32_t getcurrentgroup(zu_tautomat* a) { return a->currentgroup; }
 int32_t getgroupanim(zu_tautomat* a, int32_t slot)
 {

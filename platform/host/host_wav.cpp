@@ -96,6 +96,7 @@ bool wavDecode(const uint8_t* data, size_t size, WavData* out, std::string* erro
             WavData d;
             d.rate = rate;
             d.channels = channels;
+            d.declaredFrames = length / frameBytes;
             d.samples.resize(static_cast<size_t>(frames * channels));
             const uint8_t* p = data + body;
             for (size_t i = 0; i < d.samples.size(); ++i) {

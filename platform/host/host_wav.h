@@ -27,6 +27,9 @@ struct WavData {
     uint32_t rate = 0;
     uint16_t channels = 0;
     std::vector<int16_t> samples;  // interleaved, 16-bit
+    // The frames the data chunk's header declares; more than samples hold
+    // when the file is cut short (what is there is read).
+    uint64_t declaredFrames = 0;
 };
 
 // A whole 16-bit PCM WAV image of frames x channels interleaved samples.

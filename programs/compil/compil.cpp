@@ -95,10 +95,12 @@ int compileandrun(const char* name, const std::string& shown)
 
 int runfile(const std::string& name)
 {
-    int32_t size = 0;
-    const int32_t handle = zu_file_openread(name.c_str(), &size);
+    // Opened as it is, so that an empty file is told from a missing one.
+    const int32_t handle = zu_file_open(name.c_str(), nullptr, ZU_FILE_READ);
     if (handle < 0) return fail(name + ": no such file in the disc or work root");
+    const int32_t size = zu_file_getfilesize(handle);
     zu_file_close(handle);
+    if (size <= 0) return fail(name + ": the file is empty: there is nothing to compile");
     return compileandrun(name.c_str(), name);
 }
 

@@ -1,8 +1,9 @@
 // The disc's archive, manifest and validator: every file of the authored
 // disc loads with its reader; on a small disc built here the validator
 // passes, and names the missing item and the file that refers to it when one
-// sprite, widget, text id, animation or sound is taken away; two packings of
-// the same files are the same bytes.
+// sprite, widget, text id, animation, sound or cached texture is taken away;
+// two packings of the same files are the same bytes; a changed byte inside
+// the archive is found.
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "zu_sound.h"
 #include "zu_testfixture.h"
 #include "zu_toolkit.h"
+#include "zu_world3d.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +44,7 @@ std::string readhost(const fs::path& path)
 }
 
 // What the small disc leaves out (one item each).
-enum class Drop { Nothing, Sprite, Widget, TextId, Animation, Sound, MaleAnimation };
+enum class Drop { Nothing, Sprite, Widget, TextId, Animation, Sound, MaleAnimation, CachedTexture };
 
 // A key file from "name = value" pairs, in order.
 void keyfile(zu_disc::Tool& t, const std::string& name,
@@ -94,7 +96,7 @@ struct SmallDisc {
                                             {"LevelFile", "levels/Arena"}, {"ShadowSprite", "ShadowSprite"}});
         zu_tbase* arena = zu_forge_arena();
         t.writeengine("levels/Arena.wld", [&](const char* m) { zu_base_save(arena, m); });
-        zu_base_free(arena);
+
         keyfile(t, "levels/Test/SpriteSets.cfgb", {{"SPRITESET_COUNT", "1"}, {"SPRITESET_PATH", "config/SpriteSets/"},
                                                   {"SPRITESET_EXT", ".cfg"}, {"1", "Panel"}});
         keyfile(t, "levels/Test/Fonts.cfgb", {{"FONT_COUNT", "1"}, {"FONT_PATH", "config/Font/"}, {"FONT_EXT", ".cfg"},
@@ -130,6 +132,15 @@ struct SmallDisc {
         // The cached textures hold the kinds the game switches on.
         const int32_t kinds[] = {0, 1, 0, 1, 1, 0, 0, 1};
         for (int32_t k = 0; k < 8; k++) zu_material3d_setcachedtexturedirectorymask(k, kinds[k]);
+        // The world's cached textures, as the disc's texture step writes them
+        // (the first one left out when the case asks).
+        for (int32_t m = 0; m < arena->world->nbmaterial; m++) {
+            zu_tbitmap* b = arena->world->material[m].bitmap;
+            if (!b || (drop == Drop::CachedTexture && m == 0)) continue;
+            t.writeengine(std::string("textures_wii/") + zu_bitmap_getname(b) + ".txc",
+                          [&](const char* name) { zu_material3d_generatetxc(b, name); });
+        }
+        zu_base_free(arena);
         for (const char* base : {"Panel", "Font_T"}) {
             zu_tbitmap* b = zu_bitmap_create(base, 64, 64, 32);
             t.writeengine(std::string("bitmaps/") + base + ".bpk", [&](const char* m) { zu_bitmap_save(b, m); });
@@ -235,6 +246,7 @@ TEST_F(DiscData, EachItemTakenAwayIsNamedWithItsReferrer)
         {Drop::Animation, "file \"animations/FEMALE_WAVE.anm\" referred to by SmallTable"},
         {Drop::Sound, "sound \"Click\" referred to by config/Menu/Test.cfgb"},
         {Drop::MaleAnimation, "file \"animations/MALE_WAVE.anm\" referred to by config/Exercises/Exercises.cfgb"},
+        {Drop::CachedTexture, "file \"textures_wii/arenacube.txc\" referred to by levels/Arena.wld"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -246,14 +258,56 @@ TEST_F(DiscData, EachItemTakenAwayIsNamedWithItsReferrer)
     }
 }
 
-TEST_F(DiscData, AMissingArchiveFailsTheCheck)
+// No archive is "archive", one that does not mount "damaged archive".
+TEST_F(DiscData, AMissingOrUnreadableArchiveFailsTheCheck)
 {
-    zu_datacheck::Settings settings{zu_test_tmpdir() / "nothing", {}, {}};
-    fs::create_directories(settings.disc);
-    zu_datacheck::Report report;
-    EXPECT_FALSE(zu_datacheck::check(settings, SmallDisc::tables(), &report));
-    ASSERT_EQ(report.failures.size(), 1u);
-    EXPECT_EQ(report.failures[0].rfind("archive \"Velvora2.dat\" referred to by ", 0), 0u) << report.failures[0];
+    for (const char* kind : {"archive", "damaged archive"}) {
+        SCOPED_TRACE(kind);
+        zu_datacheck::Settings settings{zu_test_tmpdir() / (std::string("nothing ") + kind), {}, {}};
+        fs::create_directories(settings.disc);
+        if (std::string(kind) != "archive") std::ofstream(settings.disc / "Velvora2.dat") << "FVRT but nothing more";
+        zu_datacheck::Report report;
+        EXPECT_FALSE(zu_datacheck::check(settings, SmallDisc::tables(), &report));
+        ASSERT_EQ(report.failures.size(), 1u);
+        EXPECT_EQ(report.failures[0].rfind(std::string(kind) + " \"Velvora2.dat\" referred to by ", 0), 0u)
+            << report.failures[0];
+    }
+}
+
+// One byte changed inside an archived file: the file and the archive are
+// named as damaged, though the archive still mounts.
+TEST_F(DiscData, AChangedByteInsideTheArchiveFailsTheCheck)
+{
+    SmallDisc disc(Drop::Nothing, "changed");
+    const fs::path path = disc.settings.disc / "Velvora2.dat";
+    const char* victim = "config/Exercises/Exercises.cfgb";
+    int64_t offset = -1, size = 0;
+    {
+        host::Config before = host::config(), config = before;
+        config.discRoot = disc.settings.disc.string();
+        host::setConfig(config);
+        zu_filevirtual_install();
+        zu_tfilevirtual* archive = zu_filevirtual_insert("Velvora2.dat", 0);
+        ASSERT_NE(archive, nullptr);
+        const int32_t index = zu_filevirtual_getnamedfile(archive, victim);
+        ASSERT_GE(index, 0);
+        offset = zu_filevirtual_getfileoffset(archive, index);
+        size = zu_filevirtual_getfilesize(archive, index);
+        zu_filevirtual_delete(archive);
+        host::setConfig(before);
+    }
+    std::string bytes = readhost(path);
+    ASSERT_GT(size, 8);
+    ASSERT_LE(uint64_t(offset + size), bytes.size());
+    bytes[size_t(offset + size - 1)] ^= 0x20;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    zu_datacheck::Report report = disc.check();
+    const std::vector<std::string> wanted = {
+        std::string("damaged file \"") + victim + "\" referred to by Velvora2.dat (manifest.txt)",
+        "damaged archive \"Velvora2.dat\" referred to by manifest.txt"};
+    for (const std::string& line : wanted)
+        EXPECT_NE(std::find(report.failures.begin(), report.failures.end(), line), report.failures.end())
+            << line << "\n" << joined(report.failures);
 }
 
 // Two packings of the same files: the same manifest and the same archive.

@@ -13,6 +13,7 @@
 #include "QVPicture.h"
 #include "QVStartupScript.h"
 #include "QVViews.h"
+#include "host/host_debug.h"
 #include "host/host_video.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
@@ -155,6 +156,12 @@ protected:
         zu_bitmap_free(tile);
         return out;
     }
+    // Whether the console said the line since the host started.
+    static bool said(const std::string& line)
+    {
+        const std::vector<std::string> lines = host::debugLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     static size_t colours(const std::vector<uint32_t>& pixels)
     {
         std::vector<uint32_t> sorted = pixels;
@@ -195,8 +202,8 @@ TEST_F(EngineDemoScene, SoftwareViewWalksFromRoomAIntoRoomB)
 
 // The walk follows the forge's path (the frames pinned above): without
 // "paths/walk.pt3d" on the disc the camera goes in a straight line over the
-// same stretch, and its first frame is the one pinned before the path came
-// (the straight walk's start, looking along +x).
+// same stretch, and its first frame is the straight walk's start, looking
+// along +x (with the console's line saying that the path is not there).
 TEST_F(EngineDemoScene, WithoutThePathTheWalkIsStraight)
 {
     const std::filesystem::path disc = zu_test_tmpdir() / "nopath";
@@ -209,7 +216,9 @@ TEST_F(EngineDemoScene, WithoutThePathTheWalkIsStraight)
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_EQ(walked[0].sector, 1);
     EXPECT_EQ(walked[1].sector, 0);
-    EXPECT_EQ(host::sinkLastHash(), 0x71dcabe2fe7e6605ull);
+    EXPECT_EQ(host::sinkLastHash(), 0x79456cb03fe40745ull);
+    EXPECT_TRUE(said("kestrune engine: paths/walk.pt3d is not on the disc"));
+    EXPECT_FALSE(said("kestrune engine: scenes/anim.scn is not on the disc"));
 }
 
 TEST_F(EngineDemoScene, WithoutTheSceneTheHardwareViewIsItsWall)
@@ -220,6 +229,9 @@ TEST_F(EngineDemoScene, WithoutTheSceneTheHardwareViewIsItsWall)
     EXPECT_TRUE(shown[0].hard == shown[1].hard);
     EXPECT_TRUE(shown[0].soft == shown[1].soft);  // the shapes
     EXPECT_EQ(shown[1].sector, -1);
+    // What the views lack is said.
+    EXPECT_TRUE(said("kestrune engine: scenes/anim.scn is not on the disc"));
+    EXPECT_TRUE(said("kestrune engine: scenes/forgeworld.wld is not on the disc"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, EngineDemoFrame,

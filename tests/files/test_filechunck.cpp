@@ -721,7 +721,9 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
                     const int32_t got = zu_filechunck_openread(h, limit, tag, offset);
                     ASSERT_EQ(got, want.at) << "query " << q << " " << name << " offset " << offset << " " << tag << " body " << body << " end " << pend;
                     // A search that starts at the end reads and moves nothing.
-                    if (body + offset < pend) ASSERT_EQ(zu_file_getpos(h), want.stand) << "query " << q;
+                    if (body + offset < pend) {
+                        ASSERT_EQ(zu_file_getpos(h), want.stand) << "query " << q;
+                    }
                     if (got < 0) continue;
                     if (next(4) == 0) {
                         // A search inside the child, then its close.

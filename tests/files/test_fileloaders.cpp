@@ -298,7 +298,9 @@ TEST_F(FileLoaders, AttachNeedsAFullArchiveAndAnExistingTarget)
             EXPECT_EQ(zu_test_readhostfile(root(true) / "t.bin"), expected);
         } else {
             EXPECT_EQ(fs::exists(root(true) / "t.bin"), c.target != nullptr);
-            if (c.target) EXPECT_EQ(zu_test_readhostfile(root(true) / "t.bin"), *c.target);
+            if (c.target) {
+                EXPECT_EQ(zu_test_readhostfile(root(true) / "t.bin"), *c.target);
+            }
         }
     }
 }

@@ -150,7 +150,9 @@ TEST_F(ProfileTest, OverlappingMeasurementsNeverGoNegative)
     EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_BASE), 20);
     EXPECT_EQ(zu_profile_getelementvalue(ZU_PROFILE_OTHER), 50);
     for (int32_t i = 0; i < ZU_PROFILE_NBSTANDARD; ++i)
-        if (zu_profile_getelementtype(i) == ZU_PROFILE_TIME) EXPECT_GE(zu_profile_getelementvalue(i), 0) << i;
+        if (zu_profile_getelementtype(i) == ZU_PROFILE_TIME) {
+            EXPECT_GE(zu_profile_getelementvalue(i), 0) << i;
+        }
 }
 
 TEST_F(ProfileTest, MeasurementAcrossTheFastTimerWrap)

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,4 +174,28 @@ TEST_F(HostAdpcm, StepClampsAsTheFormulaDoes)
         const int16_t want = int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
         ASSERT_EQ(host::adpcmStep(nibble, scale, c1, c2, h1, h2), want) << nibble << " " << scale << " " << c1 << " " << c2;
     }
+}
+
+// The encoder takes a WAV file cut short inside its samples as far as it
+// goes and says so: how many samples it read of those the file declares.
+TEST_F(HostAdpcm, EncoderWarnsOfAWavFileCutShort)
+{
+    std::vector<int16_t> pcm(100);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(i * 300);
+    std::vector<uint8_t> wav = host::wavEncode(16000, 1, pcm.data(), pcm.size());
+    wav.resize(wav.size() - 51);  // 25 samples and a half gone
+    const std::string folder = zu_test_tmpdir().string();
+    const std::string in = folder + "/cut.wav", out = folder + "/cut.dsp", err = folder + "/cut.err";
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    const std::string command = std::string("'") + ZU_ADPCMENC + "' '" + in + "' '" + out + "' 2> '" + err + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0);
+    std::ifstream e(err);
+    std::stringstream text;
+    text << e.rdbuf();
+    EXPECT_NE(text.str().find("adpcmenc: " + in + ": warning: the file is cut short: 74 of 100 samples read"),
+              std::string::npos)
+        << text.str();
+    std::ifstream image(out, std::ios::binary);
+    EXPECT_TRUE(image.good());
 }

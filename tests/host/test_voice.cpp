@@ -240,7 +240,10 @@ TEST_F(HostVoice, WavReaderRefusesMalformedFiles)
             EXPECT_FALSE(why.empty());
         }
     }
+    // The file cut short inside its samples: the whole frames there, and the
+    // frames its data chunk declares (the encoder's warning says both).
     EXPECT_EQ(d.samples.size(), 2u);
+    EXPECT_EQ(d.declaredFrames, 2u);
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ void expectlinked(const char* when)
         const AfterLink expected = known == kAfterLink.end() ? AfterLink{true, 0} : known->second;
         const void* table = e->registered();
         EXPECT_EQ(table != nullptr, expected.registered);
-        if (table) EXPECT_EQ(nullrows(table, e->nbrow), expected.nullrows);
+        if (table) {
+            EXPECT_EQ(nullrows(table, e->nbrow), expected.nullrows);
+        }
     }
     for (const auto& [name, state] : kAfterLink) EXPECT_EQ(all.count(name), 1u) << name;
 }

@@ -205,7 +205,9 @@ TEST_F(KernelPlugin, OpeningFilesByExtension)
     for (const Case& c : cases) {
         char cwd[512] = {};
         EXPECT_EQ(zu_kestrune_command(c.line), c.result) << c.line;
-        if (c.consoleline) EXPECT_EQ(console().back(), c.consoleline) << c.line;
+        if (c.consoleline) {
+            EXPECT_EQ(console().back(), c.consoleline) << c.line;
+        }
         zu_file_setcurrentdirectory("/");
         (void)cwd;
     }

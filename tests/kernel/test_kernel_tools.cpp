@@ -35,7 +35,9 @@ TEST_F(KernelTools, SafeBaseNames)
     for (const Case& c : cases) {
         char out[512];
         EXPECT_EQ(zu_kestrune_safebasename(c.name, out), c.base ? 1 : 0) << c.name;
-        if (c.base) EXPECT_STREQ(out, c.base) << c.name;
+        if (c.base) {
+            EXPECT_STREQ(out, c.base) << c.name;
+        }
     }
 }
 

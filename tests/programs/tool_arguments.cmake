@@ -1,8 +1,8 @@
 # The command line of one of the project's tools (run by CTest):
 #   cmake -DTOOL=<program> -DSCRATCH=<folder> -P tool_arguments.cmake
-# --help prints the usage and ends with 0, an unknown option and a missing
-# argument end with 2; none of them writes anything (in particular no folder
-# named after the option).
+# --help prints the usage and --version the engine's version, both ending
+# with 0; an unknown option and a missing argument end with 2; none of them
+# writes anything (in particular no folder named after the option).
 foreach(var TOOL SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -33,6 +33,8 @@ endfunction()
 
 run(0 stdout "^Usage: ${name}" --help)
 run(0 stdout "^Usage: ${name}" -h)
+run(0 stdout "^[a-z_]+ \\(Kestrune engine [0-9]+\\)\n$" --version)
 run(2 stderr "^${name}: unknown option --bogus\nUsage: ${name}" --bogus out)
 run(2 stderr "^${name}: missing argument" )
+file(REMOVE_RECURSE ${SCRATCH})
 message(STATUS "${name}: --help, an unknown option and a missing argument answered as they should")

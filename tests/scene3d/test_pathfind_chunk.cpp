@@ -89,8 +89,12 @@ void expectpathfindline(zu_tpathfind* g, int32_t n, bool ways)
         EXPECT_EQ(r.radius, 20.0f + float(i));
         EXPECT_EQ(r.sector, i % 2);
         ASSERT_EQ(r.nblink, (i > 0) + (i + 1 < n));
-        if (i > 0) EXPECT_EQ(r.link[0].target, i - 1);
-        if (i + 1 < n) EXPECT_EQ(r.link[r.nblink - 1].radius, 40.0f);
+        if (i > 0) {
+            EXPECT_EQ(r.link[0].target, i - 1);
+        }
+        if (i + 1 < n) {
+            EXPECT_EQ(r.link[r.nblink - 1].radius, 40.0f);
+        }
         ASSERT_EQ(r.nbway, ways ? n : 0);
         for (int32_t t = 0; t < r.nbway; ++t) {
             EXPECT_EQ(r.way[t].next, t == i ? -1 : (t < i ? i - 1 : i + 1));

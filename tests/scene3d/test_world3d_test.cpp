@@ -498,7 +498,9 @@ TEST_F(World3dTestTest, SectorOpeningSettledByTheSectorState)
     for (const int32_t sector : {-1, 0, 1, 5}) {
         world->currentsector = sector == 5 ? -1 : 0;
         const int32_t settled = zu_world3d_getsectoropening(world, sector);
-        if (settled >= 0) EXPECT_EQ(zu_world3d_issphereboxsectorvisible(world, sector, 3, 1, 20, 1, 1, 1, 1), settled);
+        if (settled >= 0) {
+            EXPECT_EQ(zu_world3d_issphereboxsectorvisible(world, sector, 3, 1, 20, 1, 1, 1, 1), settled);
+        }
     }
 }
 

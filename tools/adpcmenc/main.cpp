@@ -7,7 +7,9 @@
 // at RATE Hz. With --loop the sample loops from SAMPLE to its end. The output
 // is the 96-byte big-endian header followed by the ADPCM data. Exit code 0 on
 // success, 2 for a command line it refuses (zu_toolargs.h), 1 with a message
-// on the error output when the input cannot be read or encoded.
+// on the error output when the input cannot be read or encoded. A WAV file
+// cut short inside its samples is encoded as far as it goes, with a warning
+// that says how many samples were read.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,9 @@ int main(int argc, char** argv)
         if (!host::wavDecode(bytes.data(), bytes.size(), &wav, &error)) return usage(error.c_str());
         rate = wav.rate;
         const size_t frames = wav.samples.size() / wav.channels;
+        if (wav.declaredFrames > frames)
+            std::fprintf(stderr, "adpcmenc: %s: warning: the file is cut short: %zu of %llu samples read\n",
+                         files[0].c_str(), frames, static_cast<unsigned long long>(wav.declaredFrames));
         pcm.resize(frames);
         for (size_t i = 0; i < frames; ++i) {
             int32_t sum = 0;

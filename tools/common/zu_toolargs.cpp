@@ -1,5 +1,8 @@
 #include "zu_toolargs.h"
 
+// The engine's name and version (a header of constants only).
+#include "../../engine/foundation/zu_version.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,6 +52,11 @@ ToolArguments toolarguments(int argc, const char* const* argv, const ToolUsage& 
         }
         if (a == "--help" || a == "-h") {
             std::fputs(toolhelp(usage).c_str(), stdout);
+            std::fflush(stdout);
+            std::exit(0);
+        }
+        if (a == "--version") {
+            std::printf("%s (%s)\n", usage.program, zu_version::kName);
             std::fflush(stdout);
             std::exit(0);
         }

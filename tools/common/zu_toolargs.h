@@ -1,7 +1,8 @@
 // The command line of the project's tools, read the same way by every one:
 //
 // - "--help" (or "-h") prints the usage on standard output and ends the tool
-//   with exit code 0;
+//   with exit code 0; "--version" prints "<program> (<engine name and
+//   version>)" and ends it the same way;
 // - an unknown option, an option without its value, or too few or too many
 //   arguments print the reason and the usage on the error output and end the
 //   tool with exit code 2 (kExitUsage), before it writes anything;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "QVDiscNames.h"
+#include "zu_disctool.h"
 #include "host/host.h"
 #include "host/host_config.h"
 #include "zu_base.h"
@@ -159,7 +160,10 @@ public:
         zu_filevirtual_install();
         archive = zu_filevirtual_insert(QVDisc::kArchive, 0);
         if (!archive) {
-            fail("archive", QVDisc::kArchive, settings.disc.string());
+            // An archive that is there but does not mount is damaged, not missing.
+            std::error_code ec;
+            const bool present = fs::exists(settings.disc / QVDisc::kArchive, ec);
+            fail(present ? "damaged archive" : "archive", QVDisc::kArchive, settings.disc.string());
             return false;
         }
         for (int32_t i = 0; i < zu_filevirtual_getnbfile(archive); i++)
@@ -235,6 +239,7 @@ private:
     void checkmovies();
     void checktextids();
     void readall();
+    void checkmanifest();
     void needtext(const std::string& id, const std::string& by, bool optional = false)
     {
         if (id.empty()) return;
@@ -339,6 +344,18 @@ void Checker::loadlevel(const std::string& config)
             } else {
                 worlds[lower(world)] = base;
                 l.world = base->world;
+                // Each textured material's cached texture: the renderer
+                // builds and writes one the disc lacks at run time.
+                if (zu_tworld3d* w = base->world)
+                    for (int32_t m = 0; m < w->nbmaterial; m++)
+                        if (zu_tbitmap* b = w->material[m].bitmap) {
+                            std::string name = zu_bitmap_getname(b);
+                            name = name.substr(name.find_last_of("/\\:") + 1);
+                            if (!name.empty())
+                                needfile(std::string(WGDisc::kTextureCacheFolder) + name +
+                                             WGDisc::kTextureCacheExtension,
+                                         world);
+                        }
             }
         }
     }
@@ -912,8 +929,51 @@ void Checker::readall()
     }
 }
 
+// The archive against the manifest discpack wrote beside it: the archive's
+// own hash and size, then each file's bytes inside it (the archive stores
+// them as they are) against its line; a file the manifest names that the
+// archive lacks is missing. A damaged byte anywhere fails here even where a
+// reader would still take the file.
+void Checker::checkmanifest()
+{
+    const std::string by = std::string(zu_disc::kManifest);
+    std::ifstream manifest(settings.disc / zu_disc::kManifest, std::ios::binary);
+    if (!manifest) {
+        fail("file", zu_disc::kManifest, settings.disc.string());
+        return;
+    }
+    std::ifstream in(settings.disc / QVDisc::kArchive, std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = whole.str();
+    for (std::string l; std::getline(manifest, l);) {
+        std::istringstream fields(l);
+        std::string hash, name;
+        size_t size = 0;
+        if (!(fields >> hash >> size) || !std::getline(fields >> std::ws, name) || name.empty()) {
+            fail("manifest line", l, by);
+            continue;
+        }
+        if (name == QVDisc::kArchive) {
+            if (bytes.size() != size || zu_disc::Tool::hash(bytes) != hash) fail("damaged archive", name, by);
+            continue;
+        }
+        const int32_t index = zu_filevirtual_getnamedfile(archive, name.c_str());
+        if (index < 0) {
+            fail("file", name, by);
+            continue;
+        }
+        const int64_t offset = zu_filevirtual_getfileoffset(archive, index);
+        const int64_t length = zu_filevirtual_getfilesize(archive, index);
+        if (offset < 0 || length < 0 || uint64_t(offset + length) > bytes.size() || uint64_t(length) != size ||
+            zu_disc::Tool::hash(bytes.substr(size_t(offset), size_t(length))) != hash)
+            fail("damaged file", name, std::string(QVDisc::kArchive) + " (" + by + ")");
+    }
+}
+
 void Checker::run(const std::vector<Table>& tables)
 {
+    checkmanifest();
     for (const Table& t : tables)
         for (int32_t i = 0; i < t.count; i++) {
             const WGDiscName& r = t.rows[i];

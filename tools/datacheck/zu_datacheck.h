@@ -8,7 +8,8 @@
 // - each level configuration (a key file with a Directory or a LevelFile;
 //   a row for every level or any level means those the tables name as key
 //   files, and a row naming its level checks that level alone):
-//   its level world (materials), its lists of sprite sets (-> the set files,
+//   its level world (materials, and each textured material's cached
+//   texture, which the renderer would otherwise build at run time), its lists of sprite sets (-> the set files,
 //   their sprites, textures and cached textures), fonts (-> descriptions,
 //   textures), bitmaps, sounds (-> the files under "sounds_wii/"), particles
 //   (optional) and its shadow sprite;
@@ -21,7 +22,11 @@
 // - the entities' models (stored name, three levels of detail, anchors) and
 //   the movies;
 // - every text id in the English and German tables (their voices optional).
-// Every archived file is also read with its reader.
+// Every archived file is also read with its reader, and the archive is held
+// against the manifest beside it: its own hash and size, and each file's
+// bytes inside it against the file's line ("damaged file", "damaged
+// archive"; an archive that does not mount is "damaged archive" when it is
+// there, "archive" when it is not).
 //
 // A missing name gives one line
 //     <missing kind> "<name>" referred to by <file or table>

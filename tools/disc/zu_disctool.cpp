@@ -16,9 +16,17 @@ namespace fs = std::filesystem;
 
 namespace zu_disc {
 
+namespace {
+// The running tool's name, which begins its messages (runtool sets it).
+const char* s_program = nullptr;
+}  // namespace
+
 void fail(const std::string& file, int line, const std::string& reason)
 {
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, reason.c_str());
+    if (s_program)
+        std::fprintf(stderr, "%s: %s:%d: %s\n", s_program, file.c_str(), line, reason.c_str());
+    else
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, reason.c_str());
     std::exit(kExitSource);
 }
 
@@ -62,10 +70,44 @@ std::string readwhole(const fs::path& path, bool* ok)
     return s.str();
 }
 
+// The source folder as an absolute path; it is never created.
+fs::path absolutesource(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::absolute(path), ec);
+    return ec ? fs::absolute(path) : full;
+}
+
+// The source folder must be there, be a folder, be readable and hold at
+// least one file; else the tool stops, naming it, before any output folder is
+// made.
+void checksourcefolder(const char* tool, const fs::path& path)
+{
+    auto refuse = [&](const char* reason) {
+        std::fprintf(stderr, "%s: %s: %s\n", tool, path.string().c_str(), reason);
+        std::exit(kExitSource);
+    };
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) refuse("no such source folder");
+    if (!fs::is_directory(status)) refuse("the source is not a folder");
+    fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec);
+    if (ec) refuse("cannot read the source folder");
+    bool anyfile = false;
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec)) {
+            anyfile = true;
+            break;
+        }
+    }
+    if (ec) refuse("cannot read the source folder");
+    if (!anyfile) refuse("the source folder holds no file");
+}
+
 }  // namespace
 
 Tool::Tool(const char* name, const fs::path& d, const fs::path& o, const fs::path& w)
-    : toolname(name), data(absolutefolder(d)), disc(absolutefolder(o)), work(absolutefolder(w))
+    : toolname(name), data(absolutesource(d)), disc(absolutefolder(o)), work(absolutefolder(w))
 {
 }
 
@@ -179,6 +221,8 @@ int runtool(int argc, const char* const* argv, const char* program, const char* 
     zu_tool::ToolUsage usage{program, "DATA_DIR DISC_DIR WORK_DIR", what, 3};
     for (const ToolOptionInfo& o : options) usage.options.push_back({o.name, o.value, o.what});
     zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
+    s_program = program;
+    checksourcefolder(program, args.arguments[0]);
     zu_tool::starthost();
     Tool tool(program, args.arguments[0], args.arguments[1], args.arguments[2]);
     run(tool, args.options);

@@ -8,8 +8,11 @@
 // for the tools (<build>/discwork): lists of names one tool hands to a later
 // one, and each tool's list of what it wrote.
 //
-// - A bad source stops the tool: "<file>:<line>: <reason>" on the error
-//   output, exit code 1 (kExitSource), nothing more written.
+// - A DATA_DIR that is missing, not a folder, unreadable or without any file
+//   stops the tool before it makes any folder: "<tool>: <folder>: <reason>"
+//   on the error output, exit code 1.
+// - A bad source stops the tool: "<tool>: <file>:<line>: <reason>" on the
+//   error output, exit code 1 (kExitSource), nothing more written.
 // - Names read from sources resolve inside their root: an absolute name, a
 //   drive prefix, a ".." step or a symbolic link that leads out of the root
 //   is refused (as a source error).
@@ -32,6 +35,9 @@ struct zu_tbitmap;
 namespace zu_disc {
 
 constexpr int kExitSource = 1;
+// The manifest of hashes discpack writes in the disc root and datacheck
+// checks the archive against.
+constexpr const char* kManifest = "manifest.txt";
 
 // The folder of the renderer's cached textures on the disc.
 constexpr const char* kTextureCacheFolder = "textures_wii";
@@ -46,7 +52,8 @@ void usegametexturecache();
 
 class Tool {
 public:
-    // The three roots, made absolute; the output roots are created.
+    // The three roots, made absolute; the output roots are created (the data
+    // root never is).
     Tool(const char* name, const std::filesystem::path& data, const std::filesystem::path& disc,
          const std::filesystem::path& work);
 

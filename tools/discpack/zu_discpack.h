@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace zu_disc {
-class Tool;
-}
+#include "zu_disctool.h"
 
 namespace zu_discpack {
 
-constexpr const char* kManifest = "manifest.txt";
+constexpr const char* kManifest = zu_disc::kManifest;
 
 // The steps whose lists discpack reads, in running order.
 extern const char* const kSteps[];

@@ -54,6 +54,7 @@
 #include "QVViews.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "zu_base.h"
@@ -72,6 +73,7 @@
 #include "zu_scn3d_light.h"
 #include "zu_screen.h"
 #include "zu_skin.h"
+#include "zu_winbox.h"
 #include "zu_winboxfont.h"
 #include "zu_world3d.h"
 #include "zu_world3d_chunk.h"
@@ -80,6 +82,14 @@
 #include "zu_world3d_test.h"
 
 namespace {
+
+// A file the views need that the disc lacks: said on the console, the view
+// drawn without it.
+void missing(const char* name)
+{
+    const std::string line = std::string("kestrune engine: ") + name + " is not on the disc";
+    zu_winbox_printconsol(line.c_str());
+}
 
 constexpr int32_t kFaceBudget = 6000;
 constexpr int32_t kHardwareFlags =
@@ -320,12 +330,16 @@ void QVViews::Install()
     add(glyphSheet(&cellx, &celly, &perrow), ZU_MATERIAL3D_NOCOMPRESSION);
     m_pWorld = world;
     m_pScene = zu_scn3d::load(kSceneFile);
+    if (!m_pScene) missing(kSceneFile);
     m_pRooms = zu_world3d_load(kWorldFile, nullptr);
+    if (!m_pRooms) missing(kWorldFile);
     if (m_pRooms) {
         m_pLevel = zu_base_new();
         zu_base_insertworld3d(m_pLevel, m_pRooms);
         m_pCoach = zu_model_load(m_pLevel, kCoachFile);
+        if (!m_pCoach) missing(kCoachFile);
         m_pWalk = zu_path_load(kWalkFile);
+        if (!m_pWalk) missing(kWalkFile);
     }
     if (world->nbmaterial > kGlyphMaterial)
         m_pFont = zu_font_new("qvfont", nullptr, world, zu_bitmap_getname(world->material[kGlyphMaterial].bitmap), 32,

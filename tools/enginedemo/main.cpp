@@ -22,6 +22,7 @@
 // written). The program's global allocation operators are the game's
 // (game/QVGlobalNew.cpp).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ void screenshot(const char* name, host::PictureFormat format)
         line = std::string("kestrune engine: screenshot written to ") + host::config().workRoot + "/" + name;
         zu_winbox_printconsol(line.c_str());
     } else {
+        // The host keeps the line: in its own memory, not the engine's heaps
+        // (whose stop would list it as still allocated).
+        QVHostMemory hostMemory;
         line = std::string("kestrune engine: the screenshot could not be written: ") + error;
         host::debugError(line.c_str());
         host::noteOutputFailure();
@@ -162,6 +166,9 @@ void run()
 
 int main(int argc, char** argv)
 {
+    // Unless the command line or the environment names another, the disc
+    // root is the sample data this program was built with.
+    setenv("ZU_DISC_ROOT", ZU_DEFAULT_DISC_ROOT, 0);
     const std::vector<std::string> rest = host::start(argc, argv, zu_version::kName);
     std::string commandline;
     for (const auto& a : rest) {

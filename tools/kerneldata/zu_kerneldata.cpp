@@ -13,9 +13,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/host_config.h"
+#include "host/host_debug.h"
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
@@ -32,8 +34,15 @@ namespace {
 bool compile(const std::string& source, const char* sourcename, const char* classname)
 {
     zu_tool::writememoryfile(sourcename, source);
+    const size_t seen = host::debugLines().size();
     zu_tkos* k = zu_kos_compile(sourcename);
-    if (!k) return false;
+    if (!k) {
+        // The compiler's report (its console lines) says why.
+        std::fprintf(stderr, "zu_kerneldata: %s: it does not compile\n", sourcename);
+        const std::vector<std::string> lines = host::debugLines();
+        for (size_t i = seen; i < lines.size(); ++i) std::fprintf(stderr, "%s\n", lines[i].c_str());
+        return false;
+    }
     zu_filememory_directcreate(classname);
     zu_kos_save(k, classname);
     zu_kos_freelink(k);

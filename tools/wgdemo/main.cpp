@@ -4,7 +4,9 @@
 // file; the menu level by default), and on its first update starts a
 // one-second timer, plays the named sound "Welcome" after 500 ms and streams
 // the voice line of a text id (--voice); it runs --frames updates, then asks
-// the level to stop. Input comes from a timeline file (--input, the host's
+// the level to stop (exit code 1, with a message, when the level could not be
+// loaded: no such configuration, no level in it, a disc that does not
+// mount). Input comes from a timeline file (--input, the host's
 // input timeline format); the plus button pauses and resumes.
 //
 // The run is headless and deterministic: the virtual clock moves 16 ms at
@@ -25,8 +27,10 @@
 #include "WGTimer.h"
 #include "host/host.h"
 #include "host/host_debug.h"
+#include "host/host_os.h"
 #include "zu_base_facade.h"
 #include "zu_driver.h"
+#include "zu_file.h"
 #include "zu_screen.h"
 #include "zu_singleton.h"
 #include "zu_toolargs.h"
@@ -34,6 +38,7 @@
 namespace {
 
 int32_t s_update = 0;
+bool s_loaded = false;
 
 void event(const std::string& kind, const std::string& text)
 {
@@ -75,8 +80,21 @@ public:
 
     ~DemoMiniGame() override { delete m_pTimer; }
 
+    // The level loaded when its configuration named a level file that is
+    // there and a level folder; else the run stops at its first frame.
+    void Load() override
+    {
+        WGMiniGame::Load();
+        s_loaded = m_sLevelFile.getsize() != 0 && m_sDirectory.getsize() != 0 &&
+                   zu_file_getsize(m_sLevelFile.getstrbuffer()) > 0;
+    }
+
     int32_t Update() override
     {
+        if (!s_loaded) {
+            if (m_pBase) m_pBase->setflagquit(1);
+            return WGMiniGame::Update();
+        }
         ++s_update;
         const int32_t result = WGMiniGame::Update();
         WGSoundManager* sounds = zu_singleton<WGSoundManager>::getinstance();
@@ -179,5 +197,22 @@ int main(int argc, char** argv)
     delete app;
     WGFramework_reset();
     std::fflush(stdout);
-    zu_driver_stop(zu_driver_getexternplugin());
+    // The driver's stop ends the program; it comes back here so that a level
+    // that did not load ends it with 1.
+    host::setHaltThrows(true);
+    int code = 0;
+    try {
+        zu_driver_stop(zu_driver_getexternplugin());
+    } catch (const host::HaltError& e) {
+        code = e.code;
+        if (code == host::kHaltStop && host::outputFailed()) code = host::kHaltOutput;
+    }
+    if (code == host::kHaltStop && !s_loaded) {
+        std::fprintf(stderr, "wgdemo: %s: the level \"%s\" could not be loaded\n", disc.c_str(),
+                     level ? level->c_str() : "config/Menu/Menu.cfg");
+        code = 1;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
