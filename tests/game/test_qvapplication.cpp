@@ -176,6 +176,35 @@ const QVAppStateRow kQVAppStates[] = {
     {"Credits", typeid(QVMenuStateCredits)},
 };
 
+// The callbacks of the screens built so far, by the name of their function
+// (null for a stand-in, which records its call).
+WGEventCallback qvAppBuiltCallback(const std::string& function)
+{
+    static const std::pair<const char*, WGEventCallback> kBuilt[] = {
+        {"QVMenuStateAdvice::NextButtonCallback", &QVMenuStateAdvice::NextButtonCallback},
+        {"QVMenuStateAdvice::TypeSeanceCallback", &QVMenuStateAdvice::TypeSeanceCallback},
+        {"QVMenuStateChooseWorkout::WkTypeCallback", &QVMenuStateChooseWorkout::WkTypeCallback},
+        {"QVMenuStateChooseWorkout::WkLevelCallback", &QVMenuStateChooseWorkout::WkLevelCallback},
+        {"QVMenuStateChooseWorkout::RecomButtonCallback", &QVMenuStateChooseWorkout::RecomButtonCallback},
+        {"QVMenuStateChooseWorkout::TimeButtonCallback", &QVMenuStateChooseWorkout::TimeButtonCallback},
+        {"QVMenuStateChooseWorkout::ValidateWorkout", &QVMenuStateChooseWorkout::ValidateWorkout},
+        {"QVMenuStateChooseExercise::PlusMinusCallback", &QVMenuStateChooseExercise::PlusMinusCallback},
+        {"QVMenuStateChooseExercise::RecomButtonCallback2", &QVMenuStateChooseExercise::RecomButtonCallback2},
+        {"QVMenuStateChooseExercise::ValidateExos", &QVMenuStateChooseExercise::ValidateExos},
+        {"QVMenuStateChooseRoom::RoomCallback", &QVMenuStateChooseRoom::RoomCallback},
+        {"QVMenuStateChooseRoom::ChooseRoomPrevious", &QVMenuStateChooseRoom::ChooseRoomPrevious},
+        {"QVMenuStateMusicRoom::MusicItemCallback", &QVMenuStateMusicRoom::MusicItemCallback},
+        {"QVMenuStateMusicRoom::MusicPlayerCallback", &QVMenuStateMusicRoom::MusicPlayerCallback},
+        {"QVMenuStateMusicRoom::MusicNextPrevCallback", &QVMenuStateMusicRoom::MusicNextPrevCallback},
+        {"QVMenuStateChooseChore::ValidateChore", &QVMenuStateChooseChore::ValidateChore},
+        {"QVMenuStateChooseChore::SelectChore", &QVMenuStateChooseChore::SelectChore},
+        {"QVMenuStateChooseChore::SelectNbPlayers", &QVMenuStateChooseChore::SelectNbPlayers},
+    };
+    for (const auto& [name, callback] : kBuilt)
+        if (function == name) return callback;
+    return nullptr;
+}
+
 std::string qvAppCase(std::string s, int (*change)(int))
 {
     for (char& c : s) c = char(change(static_cast<unsigned char>(c)));
@@ -301,6 +330,14 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found == &QVWorkoutStateRun::OnBackGameButtonCallBack,
                       std::string(row.name) == "OnBackGameButtonCallBack");
             EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, nullptr), 1);
+            continue;
+        }
+        // The screens built so far: bound to their own function, which lets
+        // an event without a screen go on.
+        if (const WGEventCallback real = qvAppBuiltCallback(row.function)) {
+            EXPECT_EQ(found, real);
+            char argument[] = "7";
+            EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
             continue;
         }
         const int32_t before = QVCallbackRecord_GetLast().count;
