@@ -19,7 +19,6 @@
 #include "WGMiniGame.h"
 #include "WGScreen.h"
 #include "QVWideText.h"
-#include "zu_actor_facade.h"
 #include "zu_base_facade.h"
 #include "zu_driver.h"
 #include "zu_singleton.h"
@@ -38,9 +37,7 @@ constexpr float kQVMenuChoiceScreenSize = 256.0f;
 int32_t QVMenuChoice_CreateScreen(QVMenuScreen* screen, const char* name)
 {
     if (!screen) return 0;
-    WGScreenDesc desc;
-    desc.m_sName = name;
-    desc.m_iUserValue = 1;
+    QVMenuScreenDesc desc(name, 1);
     return screen->Create(&desc);
 }
 
@@ -143,9 +140,8 @@ void QVMenuChoice_SetLabelTextFromID(WGWidget* label, const char* id)
 
 QVCoach* QVMenuChoice_Coach(QVState* state)
 {
-    // STAND-IN until the menu scene holds its coach: no coach.
-    (void)state;
-    return nullptr;
+    QVMenu* menu = QVMenu::FromState(state);
+    return menu ? menu->GetCoach() : nullptr;
 }
 
 void QVMenuChoice_ShowCoach(QVState* state, const char* animation, int32_t fromStart)
@@ -155,13 +151,12 @@ void QVMenuChoice_ShowCoach(QVState* state, const char* animation, int32_t fromS
     coach->Init(zu_vector3d(0.0f, 0.0f, 0.0f), 0, 0, 0);
     coach->PlayAnim(const_cast<char*>(animation), nullptr);
     if (fromStart) coach->SetAnimFrame(const_cast<char*>(animation), 0.0f);
-    if (coach->m_pActor) coach->m_pActor->setdisplayon();
+    QVMenu::SetEntityDisplayed(coach, 1);
 }
 
 void QVMenuChoice_HideCoach(QVState* state)
 {
-    QVCoach* coach = QVMenuChoice_Coach(state);
-    if (coach && coach->m_pActor) coach->m_pActor->setdisplayoff();
+    QVMenu::SetEntityDisplayed(QVMenuChoice_Coach(state), 0);
 }
 
 void QVMenuChoice_SetCamera(float x, float y, float z, int32_t ax, int32_t ay, int32_t az)

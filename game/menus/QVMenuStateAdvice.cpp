@@ -112,15 +112,15 @@ void QVMenuStateAdvice::ShowSessionChoice(int32_t choice)
 int32_t QVMenuStateAdvice::CreateLogos()
 {
     if (AddWidgets(kQVAdviceFile, nullptr) == 0) return 0;
-    m_pAdviceBalloon = GetWidgetByName("AdviceBalloon");
-    m_pAdviceBalloonPick = GetWidgetByName("AdviceBalloonPick");
-    m_pAdviceBalloonLabel = GetWidgetByName("AdviceBalloonLabel");
-    m_pTypicalSessionButton = GetWidgetByName("TypicalSessionButton");
-    m_pCustomSessionButton = GetWidgetByName("CustomSessionButton");
-    m_pBackgroundSessionChoice = GetWidgetByName("BackgroundSessionChoice");
-    m_pButtonHelp = GetWidgetByName("ButtonHelp");
-    m_pBanner = GetWidgetByName("Banner");
-    m_pBannerLabel = GetWidgetByName("BannerLabel");
+    m_pAdviceBalloon = FindWidget("AdviceBalloon");
+    m_pAdviceBalloonPick = FindWidget("AdviceBalloonPick");
+    m_pAdviceBalloonLabel = FindWidget("AdviceBalloonLabel");
+    m_pTypicalSessionButton = FindWidget("TypicalSessionButton");
+    m_pCustomSessionButton = FindWidget("CustomSessionButton");
+    m_pBackgroundSessionChoice = FindWidget("BackgroundSessionChoice");
+    m_pButtonHelp = FindWidget("ButtonHelp");
+    m_pBanner = FindWidget("Banner");
+    m_pBannerLabel = FindWidget("BannerLabel");
 
     qvAdviceCentre(m_pBannerLabel, kQVAdviceBannerCentre);
     ShowSessionChoice(0);

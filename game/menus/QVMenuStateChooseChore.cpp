@@ -96,21 +96,21 @@ void QVMenuStateChooseChore::InitState()
 int32_t QVMenuStateChooseChore::CreateLogos()
 {
     if (AddWidgets(kQVChoreFile, nullptr) == 0) return 0;
-    m_p3DButtonPrevious = GetWidgetByName("3DButtonPrevious");
-    m_p3DButtonNext = GetWidgetByName("3DButtonNext");
-    m_pButtonHelp = GetWidgetByName("ButtonHelp");
+    m_p3DButtonPrevious = FindWidget("3DButtonPrevious");
+    m_p3DButtonNext = FindWidget("3DButtonNext");
+    m_pButtonHelp = FindWidget("ButtonHelp");
     char name[64];
     for (int32_t k = 0; k < kQVChoreCount; ++k) {
         std::snprintf(name, sizeof name, "RealButtonChore%d%s", int(k % 6 + 1), k < 6 ? "" : "+");
-        m_pChoreButtons->add(GetWidgetByName(name));
+        m_pChoreButtons->add(FindWidget(name));
     }
-    m_pImageOnePlayer = GetWidgetByName("ImageOnePlayer");
-    m_pImageTwoPlayers = GetWidgetByName("ImageTwoPlayers");
-    m_pLabelOnePlayer = GetWidgetByName("LabelOnePlayer");
-    m_pLabelTwoPlayers = GetWidgetByName("LabelTwoPlayers");
+    m_pImageOnePlayer = FindWidget("ImageOnePlayer");
+    m_pImageTwoPlayers = FindWidget("ImageTwoPlayers");
+    m_pLabelOnePlayer = FindWidget("LabelOnePlayer");
+    m_pLabelTwoPlayers = FindWidget("LabelTwoPlayers");
     for (WGWidget* w : {m_pImageOnePlayer, m_pImageTwoPlayers, m_pLabelOnePlayer, m_pLabelTwoPlayers})
         QVMenuChoice_SetVisible(w, 0);
-    for (const char* panel : kQVChorePanel) QVMenuChoice_SetVisible(GetWidgetByName(panel), 0);
+    for (const char* panel : kQVChorePanel) QVMenuChoice_SetVisible(FindWidget(panel), 0);
     return 1;
 }
 
@@ -118,7 +118,7 @@ void QVMenuStateChooseChore::EndState() {}
 
 void QVMenuStateChooseChore::DisplayNbPlayersHUD(int32_t show)
 {
-    for (const char* panel : kQVChorePanel) QVMenuChoice_SetVisible(GetWidgetByName(panel), show);
+    for (const char* panel : kQVChorePanel) QVMenuChoice_SetVisible(FindWidget(panel), show);
     for (WGWidget* w : {m_pImageOnePlayer, m_pImageTwoPlayers, m_pLabelOnePlayer, m_pLabelTwoPlayers})
         QVMenuChoice_SetVisible(w, show);
     qvChoreCursorChange(m_pImageOnePlayer, 0);
@@ -126,9 +126,9 @@ void QVMenuStateChooseChore::DisplayNbPlayersHUD(int32_t show)
 
     for (int32_t k = 0; k < kQVChoreCount; ++k) QVMenuChoice_SetVisible(GetChoreButton(k), !show);
     for (const char* background : kQVChoreListBackground)
-        QVMenuChoice_SetVisible(GetWidgetByName(background), !show);
+        QVMenuChoice_SetVisible(FindWidget(background), !show);
 
-    QVMenuChoice_SetLabelTextFromID(GetWidgetByName("ChoreTitle"), show ? "GUI_TITLE_5" : "CHORETITLE");
+    QVMenuChoice_SetLabelTextFromID(FindWidget("ChoreTitle"), show ? "GUI_TITLE_5" : "CHORETITLE");
     if (m_pButtonHelp) m_pButtonHelp->SetUserData(const_cast<char*>(show ? "GUI_HELP_30" : "GUI_HELP_25"));
 }
 
@@ -140,7 +140,7 @@ void QVMenuStateChooseChore::UpdateWiimoteConnected()
     const int32_t alpha = connected ? kQVChoreFullAlpha : kQVMenuChoiceUnavailableAlpha;
     QVMenuChoice_SetAlpha(m_pImageTwoPlayers, alpha);
     QVMenuChoice_SetAlpha(m_pLabelTwoPlayers, alpha);
-    for (const char* panel : kQVChoreTwoPlayerPanel) QVMenuChoice_SetAlpha(GetWidgetByName(panel), alpha);
+    for (const char* panel : kQVChoreTwoPlayerPanel) QVMenuChoice_SetAlpha(FindWidget(panel), alpha);
     if (m_iNbPlayers == 2 && !connected) {
         QVMenuChoice_SetSprite(m_pImageOnePlayer, "OnePlayerOrange");
         QVMenuChoice_SetColor(m_pLabelOnePlayer, kQVMenuChoiceHighlight);

@@ -61,11 +61,11 @@ int32_t QVMenuStateChooseExercise::GetRowOfGroup(int32_t group)
 int32_t QVMenuStateChooseExercise::CreateLogos()
 {
     if (AddWidgets(kQVExerciseFile, nullptr) == 0) return 0;
-    m_p3DButtonNext = GetWidgetByName("3DButtonNext");
+    m_p3DButtonNext = FindWidget("3DButtonNext");
     char name[64];
     auto find = [&](const char* word, int32_t r) {
         std::snprintf(name, sizeof name, "%s%d", word, int(r));
-        return GetWidgetByName(name);
+        return FindWidget(name);
     };
     for (int32_t r = 0; r < kQVExerciseRows; ++r) {
         m_apMinusButton[r] = find("MinusButton", r);
@@ -77,9 +77,9 @@ int32_t QVMenuStateChooseExercise::CreateLogos()
         m_awDigitText[r][1] = 0;
         QVMenuChoice_SetLabelText(m_apDigit[r], m_awDigitText[r]);
     }
-    m_pSugWkBtn = GetWidgetByName("SugWkBtn");
-    for (int32_t i = 0; i < kQVExerciseAdvertCount; ++i) m_apAdvert[i] = GetWidgetByName(kQVExerciseAdvertNames[i]);
-    m_pTotalTimeLabel = GetWidgetByName("TotalTimeLabel");
+    m_pSugWkBtn = FindWidget("SugWkBtn");
+    for (int32_t i = 0; i < kQVExerciseAdvertCount; ++i) m_apAdvert[i] = FindWidget(kQVExerciseAdvertNames[i]);
+    m_pTotalTimeLabel = FindWidget("TotalTimeLabel");
 
     QVProfile* profile = QVMenuChoice_Profile();
     for (int32_t& c : m_aRecomCounts) c = 0;

@@ -51,11 +51,11 @@ void QVMenuStateChooseRoom::EndState()
 int32_t QVMenuStateChooseRoom::CreateLogos()
 {
     if (AddWidgets(kQVChooseRoomFile, nullptr) == 0) return 0;
-    m_pBigRoomImage = GetWidgetByName("BigRoomImage");
+    m_pBigRoomImage = FindWidget("BigRoomImage");
     char name[64];
     auto find = [&](const char* word, int32_t i) {
         std::snprintf(name, sizeof name, "%s%d", word, int(i));
-        return GetWidgetByName(name);
+        return FindWidget(name);
     };
     for (int32_t i = 0; i < kQVChooseRoomCount; ++i) {
         m_apIconRoom[i] = find("IconRoom", i);
@@ -69,7 +69,7 @@ int32_t QVMenuStateChooseRoom::CreateLogos()
         QVMenuChoice_SetLabelText(m_apLabelRoom[i], sc_aLabels[i]);
         ShowNormalView(i, 1);
     }
-    m_pFrameArrow = GetWidgetByName("FrameArrow");
+    m_pFrameArrow = FindWidget("FrameArrow");
     SelectRoom(m_iSelectedRoom);
     return 1;
 }

@@ -63,12 +63,12 @@ int32_t QVMenuStateChooseWorkout::CreateLogos()
 {
     if (AddWidgets(kQVWorkoutFile, nullptr) == 0) return 0;
     for (int32_t i = 0; i < kQVWorkoutChoiceCount; ++i) {
-        m_apTypeButtons[i] = GetWidgetByName(kQVWorkoutTypeNames[i]);
-        m_apLevelButtons[i] = GetWidgetByName(kQVWorkoutLevelNames[i]);
+        m_apTypeButtons[i] = FindWidget(kQVWorkoutTypeNames[i]);
+        m_apLevelButtons[i] = FindWidget(kQVWorkoutLevelNames[i]);
     }
-    m_pSugWkBtn = GetWidgetByName("SugWkBtn");
-    for (int32_t i = 0; i < kQVWorkoutAdvertCount; ++i) m_apAdvert[i] = GetWidgetByName(kQVWorkoutAdvertNames[i]);
-    for (int32_t i = 0; i < kQVWorkoutTimeWidgets; ++i) m_apTimeGroup[i] = GetWidgetByName(kQVWorkoutTimeNames[i]);
+    m_pSugWkBtn = FindWidget("SugWkBtn");
+    for (int32_t i = 0; i < kQVWorkoutAdvertCount; ++i) m_apAdvert[i] = FindWidget(kQVWorkoutAdvertNames[i]);
+    for (int32_t i = 0; i < kQVWorkoutTimeWidgets; ++i) m_apTimeGroup[i] = FindWidget(kQVWorkoutTimeNames[i]);
     QVMenuChoice_SetLabelText(m_apTimeGroup[kQVWorkoutTimeWidgets - 1], m_wTimeText);
 
     if (WGWidget* base = m_apTypeButtons[kQVWorkoutStrength]) {

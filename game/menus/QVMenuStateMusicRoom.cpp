@@ -86,11 +86,11 @@ void QVMenuStateMusicRoom::InitState()
 int32_t QVMenuStateMusicRoom::CreateLogos()
 {
     if (AddWidgets(kQVMusicRoomFile, nullptr) == 0) return 0;
-    m_pCurrentTrackTime = GetWidgetByName("CurrentTrackTime");
-    m_pCurrentTrackName = GetWidgetByName("CurrentTrackName");
-    m_pMusicPlayPause = GetWidgetByName("MusicPlayPause");
-    m_pMusicPauseUnfocus = GetWidgetByName("MusicPauseUnfocus");
-    m_pMusicProgressBar = GetWidgetByName("MusicProgressBar");
+    m_pCurrentTrackTime = FindWidget("CurrentTrackTime");
+    m_pCurrentTrackName = FindWidget("CurrentTrackName");
+    m_pMusicPlayPause = FindWidget("MusicPlayPause");
+    m_pMusicPauseUnfocus = FindWidget("MusicPauseUnfocus");
+    m_pMusicProgressBar = FindWidget("MusicProgressBar");
     if (m_pMusicProgressBar) m_fProgressBarWidth = m_pMusicProgressBar->GetWidth();
     if (WGSprite* sprite = qvMusicRoomSprite(m_pMusicProgressBar)) m_fProgressSpriteWidth = sprite->GetWidth();
     QVMenuChoice_SetLabelText(m_pCurrentTrackTime, m_wCurrentTrackTime);
@@ -101,7 +101,7 @@ int32_t QVMenuStateMusicRoom::CreateLogos()
     char name[64];
     auto find = [&](const char* word, int32_t i) {
         std::snprintf(name, sizeof name, "%s%d", word, int(i));
-        return GetWidgetByName(name);
+        return FindWidget(name);
     };
     for (int32_t i = 0; i < kQVMusicRoomTracks; ++i) {
         m_apList[i] = find("List", i);
