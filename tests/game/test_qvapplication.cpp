@@ -129,6 +129,7 @@ const QVAppCallbackRow kQVAppCallbacks[] = {
     {"NutriCallback4", "QVMenuStateNutrition::NutriCallback4"},
     {"WkTypeCallback", "QVMenuStateChooseWorkout::WkTypeCallback"},
     {"WkLevelCallback", "QVMenuStateChooseWorkout::WkLevelCallback"},
+    {"WkLevelCallback", "QVMenuStateChooseWorkout::WkLevelCallback"},
     {"RecomButtonCallback", "QVMenuStateChooseWorkout::RecomButtonCallback"},
     {"TimeButtonCallback", "QVMenuStateChooseWorkout::TimeButtonCallback"},
     {"ValidateWorkout", "QVMenuStateChooseWorkout::ValidateWorkout"},
@@ -302,11 +303,17 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
     // to its function (a stand-in's record names it).
     WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
     ASSERT_EQ(callbacks->m_pNames->getnbcell(), int32_t(std::size(kQVAppCallbacks)));
+    size_t disc = 0;
     for (size_t i = 0; i < std::size(kQVAppCallbacks); ++i) {
         const QVAppCallbackRow& row = kQVAppCallbacks[i];
         SCOPED_TRACE(row.name);
         EXPECT_STREQ((*callbacks->m_pNames)[int32_t(i)]->getstrbuffer(), row.name);
-        EXPECT_STREQ(QVDisc::kCallbacks[i], row.name);
+        // The disc's names hold each name once; the level's callback is
+        // registered twice in a row.
+        if (i == 0 || std::string(kQVAppCallbacks[i - 1].name) != row.name) {
+            EXPECT_STREQ(QVDisc::kCallbacks[disc], row.name);
+            ++disc;
+        }
         const WGEventCallback found = callbacks->GetCallback(qvAppCase(row.name, ::tolower).c_str());
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(callbacks->GetCallback(qvAppCase(row.name, ::toupper).c_str()), found);
