@@ -17,7 +17,7 @@ template <class T> int32_t qvMenuTableRegister(QVStateFactory* factory, const ch
 }
 
 // The callbacks, in registration order (each name is the disc names' row of
-// the same index).
+// the index given; "WkLevelCallback" has two rows).
 constexpr QVMenuCallbackRow kQVMenuTableCallbacks[] = {
     {QVDisc::kCallbacks[0], &QVMenuStateSelectProfile::ProfilButtonEvent},
     {QVDisc::kCallbacks[1], &QVMenuStateSelectProfile::DeleteProfileCallback},
@@ -90,6 +90,9 @@ constexpr QVMenuCallbackRow kQVMenuTableCallbacks[] = {
     {QVDisc::kCallbacks[68], &QVMenuStateNutrition::NutriCallback4},
     {QVDisc::kCallbacks[69], &QVMenuStateChooseWorkout::WkTypeCallback},
     {QVDisc::kCallbacks[70], &QVMenuStateChooseWorkout::WkLevelCallback},
+    // The level's callback is registered a second time, with the same
+    // function (the first of a name is the one found).
+    {QVDisc::kCallbacks[70], &QVMenuStateChooseWorkout::WkLevelCallback},
     {QVDisc::kCallbacks[71], &QVMenuStateChooseWorkout::RecomButtonCallback},
     {QVDisc::kCallbacks[72], &QVMenuStateChooseWorkout::TimeButtonCallback},
     {QVDisc::kCallbacks[73], &QVMenuStateChooseWorkout::ValidateWorkout},
@@ -99,7 +102,8 @@ constexpr QVMenuCallbackRow kQVMenuTableCallbacks[] = {
     {QVDisc::kCallbacks[77], &QVPopup::PopupEvent},
     {QVDisc::kCallbacks[78], &QVMenuStateMemory::SaveButtonCallback},
 };
-static_assert(std::size(kQVMenuTableCallbacks) == std::size(QVDisc::kCallbacks), "a row for every callback name");
+static_assert(std::size(kQVMenuTableCallbacks) == std::size(QVDisc::kCallbacks) + 1,
+              "a row for every callback name, and the level's twice");
 
 // The menu states, in registration order.
 constexpr QVMenuStateRow kQVMenuTableStates[] = {

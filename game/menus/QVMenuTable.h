@@ -3,7 +3,8 @@
 // profile card ("QVGUIProfil", QVGUIProfile), the 79 widget callbacks (the
 // names QVDisc::kCallbacks, each with its function: the menu states'
 // members, the menus' own callbacks, the pop-up's, the memory state's save
-// button and the workout's pause buttons) and the 29 menu states (the names
+// button and the workout's pause buttons; "WkLevelCallback" registered a
+// second time right after the first, 80 rows) and the 29 menu states (the names
 // QVDisc::kStateNames, each with its class). The memory state is not in it:
 // the menu scene makes it itself.
 #pragma once

@@ -130,6 +130,7 @@ const QVAppCallbackRow kQVAppCallbacks[] = {
     {"NutriCallback4", "QVMenuStateNutrition::NutriCallback4"},
     {"WkTypeCallback", "QVMenuStateChooseWorkout::WkTypeCallback"},
     {"WkLevelCallback", "QVMenuStateChooseWorkout::WkLevelCallback"},
+    {"WkLevelCallback", "QVMenuStateChooseWorkout::WkLevelCallback"},
     {"RecomButtonCallback", "QVMenuStateChooseWorkout::RecomButtonCallback"},
     {"TimeButtonCallback", "QVMenuStateChooseWorkout::TimeButtonCallback"},
     {"ValidateWorkout", "QVMenuStateChooseWorkout::ValidateWorkout"},
@@ -177,6 +178,35 @@ const QVAppStateRow kQVAppStates[] = {
     {"Nutrition", typeid(QVMenuStateNutrition)},
     {"Credits", typeid(QVMenuStateCredits)},
 };
+
+// The callbacks of the screens built so far, by the name of their function
+// (null for a stand-in, which records its call).
+WGEventCallback qvAppBuiltFunction(const std::string& function)
+{
+    static const std::pair<const char*, WGEventCallback> kBuilt[] = {
+        {"QVMenuStateAdvice::NextButtonCallback", &QVMenuStateAdvice::NextButtonCallback},
+        {"QVMenuStateAdvice::TypeSeanceCallback", &QVMenuStateAdvice::TypeSeanceCallback},
+        {"QVMenuStateChooseWorkout::WkTypeCallback", &QVMenuStateChooseWorkout::WkTypeCallback},
+        {"QVMenuStateChooseWorkout::WkLevelCallback", &QVMenuStateChooseWorkout::WkLevelCallback},
+        {"QVMenuStateChooseWorkout::RecomButtonCallback", &QVMenuStateChooseWorkout::RecomButtonCallback},
+        {"QVMenuStateChooseWorkout::TimeButtonCallback", &QVMenuStateChooseWorkout::TimeButtonCallback},
+        {"QVMenuStateChooseWorkout::ValidateWorkout", &QVMenuStateChooseWorkout::ValidateWorkout},
+        {"QVMenuStateChooseExercise::PlusMinusCallback", &QVMenuStateChooseExercise::PlusMinusCallback},
+        {"QVMenuStateChooseExercise::RecomButtonCallback2", &QVMenuStateChooseExercise::RecomButtonCallback2},
+        {"QVMenuStateChooseExercise::ValidateExos", &QVMenuStateChooseExercise::ValidateExos},
+        {"QVMenuStateChooseRoom::RoomCallback", &QVMenuStateChooseRoom::RoomCallback},
+        {"QVMenuStateChooseRoom::ChooseRoomPrevious", &QVMenuStateChooseRoom::ChooseRoomPrevious},
+        {"QVMenuStateMusicRoom::MusicItemCallback", &QVMenuStateMusicRoom::MusicItemCallback},
+        {"QVMenuStateMusicRoom::MusicPlayerCallback", &QVMenuStateMusicRoom::MusicPlayerCallback},
+        {"QVMenuStateMusicRoom::MusicNextPrevCallback", &QVMenuStateMusicRoom::MusicNextPrevCallback},
+        {"QVMenuStateChooseChore::ValidateChore", &QVMenuStateChooseChore::ValidateChore},
+        {"QVMenuStateChooseChore::SelectChore", &QVMenuStateChooseChore::SelectChore},
+        {"QVMenuStateChooseChore::SelectNbPlayers", &QVMenuStateChooseChore::SelectNbPlayers},
+    };
+    for (const auto& [name, callback] : kBuilt)
+        if (function == name) return callback;
+    return nullptr;
+}
 
 std::string qvAppCase(std::string s, int (*change)(int))
 {
@@ -284,11 +314,17 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
     // to its function (a stand-in's record names it).
     WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
     ASSERT_EQ(callbacks->m_pNames->getnbcell(), int32_t(std::size(kQVAppCallbacks)));
+    size_t disc = 0;
     for (size_t i = 0; i < std::size(kQVAppCallbacks); ++i) {
         const QVAppCallbackRow& row = kQVAppCallbacks[i];
         SCOPED_TRACE(row.name);
         EXPECT_STREQ((*callbacks->m_pNames)[int32_t(i)]->getstrbuffer(), row.name);
-        EXPECT_STREQ(QVDisc::kCallbacks[i], row.name);
+        // The disc's names hold each name once; the level's callback is
+        // registered twice in a row.
+        if (i == 0 || std::string(kQVAppCallbacks[i - 1].name) != row.name) {
+            EXPECT_STREQ(QVDisc::kCallbacks[disc], row.name);
+            ++disc;
+        }
         const WGEventCallback found = callbacks->GetCallback(qvAppCase(row.name, ::tolower).c_str());
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(callbacks->GetCallback(qvAppCase(row.name, ::toupper).c_str()), found);
@@ -359,6 +395,14 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
                 EXPECT_EQ(QVCallbackRecord_GetLast().count, before);
                 continue;
             }
+        }
+        // The screens built so far: bound to their own function, which lets
+        // an event without a screen go on.
+        if (const WGEventCallback real = qvAppBuiltFunction(row.function)) {
+            EXPECT_EQ(found, real);
+            char argument[] = "7";
+            EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
+            continue;
         }
         const int32_t before = QVCallbackRecord_GetLast().count;
         char argument[] = "7";
