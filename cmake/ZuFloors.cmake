@@ -84,6 +84,7 @@ set(ZU_UNITY_BATCH_fwscreens 8)
 set(ZU_UNITY_BATCH_fwwidgets 9)
 set(ZU_UNITY_BATCH_fwlevel 8)
 set(ZU_UNITY_BATCH_framework 8)
+set(ZU_UNITY_BATCH_game 12)
 
 # The host layer is reached only through the driver port: of the floors above
 # the host, only these places include a host header (an include "host/..." or

@@ -3,13 +3,14 @@
 # the precompiled header, the inline functions and templates every file uses
 # and the compiler's start-up are paid once per batch instead of once per
 # file. Built this way: the floors' libraries (the host layer, the engine's
-# floors and the framework's), each with the batch size its floor has in
-# cmake/ZuFloors.cmake (zu_unity_floor below), and the test binaries, their
-# common library and the fuzz regressions' shared harness, ZU_UNITY_BATCH_SIZE
-# files a unit (zu_unity below, called where each target is made).
+# floors, the framework's and the game's parts), each with the batch size its
+# floor has in cmake/ZuFloors.cmake (zu_unity_floor below), and the test
+# binaries, their common library and the fuzz regressions' shared harness,
+# ZU_UNITY_BATCH_SIZE files a unit (zu_unity below, called where each target
+# is made).
 # -DZU_UNITY=OFF compiles every file on its own again.
 #
-# The engine's and the framework's floors are unity builds while
+# The engine's, the framework's and the game's floors are unity builds while
 # ZU_UNITY_ENGINE is on too; the release preset turns it off: the benchmarks
 # time the engine's code as compiled file by file, whose code must not change
 # with what shares its unit. Their files keep their file-local names apart
@@ -34,10 +35,6 @@ set(ZU_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity unit of the test
 # target: give the name one of its own (the floors name theirs after the
 # module and file), or list the newer file here.
 set(ZU_UNITY_ALONE
-  # The module table's link step runs from a static initialiser of its own
-  # unit in every program that links the engine.
-  programs/link/zu_enginelink.cpp
-
   # The span fillers' AVX2 and AVX-512 builds: they instantiate the fused
   # road's templates under their own target attributes, which a unit shared
   # with the baseline fillers would mix up (hot code, render3d floor).
@@ -120,7 +117,7 @@ function(zu_unity_batch batch)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                                UNITY_BUILD_BATCH_SIZE ${batch})
     # Set in the target's own folder, so that it also reaches the files the
-    # target gets from the libraries it links (zu_enginelink.cpp).
+    # target gets from the interface libraries it links.
     set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     # GCC does not warn about a class that derives from a file-local one (a
     # test fixture in an anonymous namespace) in the main file; in a unit

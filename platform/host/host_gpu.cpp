@@ -84,6 +84,40 @@ uint32_t decodeTexel(const GpuTexture& t, int32_t x, int32_t y)
     return 0;
 }
 
+// The texture decoded before from the same format, size and bytes, if any.
+GpuService::Decoded* findDecoded(const GpuTexture& t, size_t need)
+{
+    for (GpuService::Decoded& d : s_gpu.decoded)
+        if (d.format == t.format && d.width == t.width && d.height == t.height && d.image.size() == need &&
+            std::memcmp(d.image.data(), t.image, need) == 0)
+            return &d;
+    return nullptr;
+}
+
+// Keeps the texels just decoded (s_gpu.texels) with the bytes they came
+// from, dropping the least recently used beyond the bound.
+void keepDecoded(const GpuTexture& t, size_t need)
+{
+    GpuService& g = s_gpu;
+    const size_t bytes = need + g.texels.size() * sizeof(uint32_t);
+    if (bytes > kGpuDecodedBytes) return;
+    while (!g.decoded.empty() && g.decodedBytes + bytes > kGpuDecodedBytes) {
+        auto oldest = std::min_element(g.decoded.begin(), g.decoded.end(),
+                                       [](const auto& a, const auto& b) { return a.used < b.used; });
+        g.decodedBytes -= oldest->image.size() + oldest->texels.size() * sizeof(uint32_t);
+        g.decoded.erase(oldest);
+    }
+    GpuService::Decoded d;
+    d.format = t.format;
+    d.width = t.width;
+    d.height = t.height;
+    d.image.assign(t.image, t.image + need);
+    d.texels = g.texels;
+    d.used = ++g.decodeClock;
+    g.decoded.push_back(std::move(d));
+    g.decodedBytes += bytes;
+}
+
 }  // namespace
 
 // ---- state ----
@@ -156,6 +190,12 @@ bool gpuLoadTexture(const GpuTexture* texture)
     g.texWidth = texture->width;
     g.texHeight = texture->height;
     g.texShift = std::countr_zero(uint32_t(texture->width));
+    g.textured = true;
+    if (GpuService::Decoded* known = findDecoded(*texture, need)) {
+        known->used = ++g.decodeClock;
+        g.texels = known->texels;
+        return true;
+    }
     const size_t pitch = size_t(texture->width) + 1;
     g.texels.resize(pitch * size_t(texture->height));
     for (int32_t y = 0; y < texture->height; ++y) {
@@ -163,7 +203,7 @@ bool gpuLoadTexture(const GpuTexture* texture)
         for (int32_t x = 0; x < texture->width; ++x) row[x] = decodeTexel(*texture, x, y);
         row[texture->width] = row[0];
     }
-    g.textured = true;
+    keepDecoded(*texture, need);
     return true;
 }
 

@@ -37,6 +37,9 @@ struct Pending {
     std::vector<GpuVertex> vertices;
 };
 
+// The most bytes (image and texels) the decoded textures keep.
+constexpr size_t kGpuDecodedBytes = size_t(64) << 20;
+
 struct GpuService {
     GpuState state;
     float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -50,6 +53,22 @@ struct GpuService {
     int32_t texWidth = 0, texHeight = 0;
     int32_t texShift = 0;  // log2 of the width
     std::vector<uint32_t> texels;
+    // Textures decoded before: a texture loaded again with the same format,
+    // size and bytes takes its texels from here instead of being decoded
+    // again (the texels are a function of these alone; the bytes are
+    // compared in full, so a texture rewritten in place, a copy of the
+    // frame into it among them, is decoded anew). The least recently used
+    // go first beyond kGpuDecodedBytes.
+    struct Decoded {
+        GpuFormat format = GpuFormat::kRgb565;
+        int32_t width = 0, height = 0;
+        std::vector<uint8_t> image;
+        std::vector<uint32_t> texels;
+        uint64_t used = 0;
+    };
+    std::vector<Decoded> decoded;
+    size_t decodedBytes = 0;
+    uint64_t decodeClock = 0;
     bool indexed = false;
     const float* positions = nullptr;
     const uint8_t* colours = nullptr;

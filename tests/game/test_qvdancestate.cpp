@@ -15,7 +15,7 @@
 #include "WGInput.h"
 #include "WGSprite.h"
 #include "ktx3_wii.h"
-#include "qvdance_rig.h"
+#include "qvworkout_rig.h"
 #include "zu_actor_facade.h"
 #include "zu_sound_facade.h"
 #include "zu_sys.h"

@@ -35,6 +35,7 @@
 #include "host/host_remote.h"
 #include "host/host_timeline.h"
 #include "qvtrace_forms.h"
+#include "qvworkout_rig.h"
 #include "zu_kestrune.h"
 #include "zu_singleton.h"
 #include "zu_skin_facade.h"
@@ -274,16 +275,14 @@ bool qvrunPlain(QVExercise* e, ePosition position)
            (e->GetType() == EXERCISE_STRENGTHENING || e->GetType() == EXERCISE_CARDIO);
 }
 
-class QVRunTest : public WGTest {
+class QVRunTest : public QVWorkoutRig {
 protected:
     void SetUp() override
     {
-        QVGame_link();
-        WGTest::SetUp();
-        zu_kestrune_updateoption();
+        QVWorkoutRig::SetUp();
         host::remoteConnect(0, host::Attachment::kNone);
         WGFramework_setlog(QVRunLog::record, &log);
-        app = zu_singleton<QVApplication>::getinstance();
+        app = App();
         QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstance();
         profiles->Init();
         QVProfile* p = profiles->GetProfile(0);
@@ -292,11 +291,6 @@ protected:
         p->m_iAvatar = 0;
         p->m_iClothes = 2;
         profiles->SetCurrentProfile(0);
-    }
-    void TearDown() override
-    {
-        Close();
-        WGTest::TearDown();
     }
 
     static QVSessionManager* Session() { return zu_singleton<QVSessionManager>::getinstance(); }
@@ -317,48 +311,18 @@ protected:
     // The workout of the mode word 1 in the room, the run queued at once.
     void Open(int32_t room = 0)
     {
-        app->m_iMode = QV_MODE_FITNESS;
-        zu_singleton<QVSportsRoomManager>::getinstance()->SetCurrentSportsRoom(eSportsRooms(room));
-        workout = new QVWorkout(WGMiniGame::PLAYER_CONF_DEFAULT);
-        workout->Load();
-        app->AfterGameLoad();
-        workout->Install();
-        workout->Start();
+        App()->m_iMode = QV_MODE_FITNESS;
+        OpenWorkout(room);
         // The intro plays (it queues the first exercise's animations and
         // frames the room), then hands over to the run.
-        RunUntil([&] { return dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState()) != nullptr; }, 3000);
+        FramesUntil([&] { return dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState()) != nullptr; }, 3000);
         run = dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState());
         ASSERT_NE(run, nullptr);
     }
-    // One frame of the application's loop.
-    void Frame()
+    void Close() override
     {
-        if (!workout) return;
-        if (!workout->m_bPaused) workout->Update();
-        app->Update();
-        app->StartManage();
-        app->Render();
-        app->EndManage();
-        app->Flush();
-        ++frames;
-    }
-    // Frames until the condition holds (true) or max frames (false).
-    bool RunUntil(const std::function<bool()>& done, int32_t max)
-    {
-        for (int32_t i = 0; i < max; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    void Close()
-    {
-        if (!workout) return;
-        workout->Uninstall();
-        delete workout;
-        workout = nullptr;
+        QVWorkoutRig::Close();
         run = nullptr;
-        app->AfterGameUninstall();
     }
     QVCoach* Coach() const { return workout->GetCoach(); }
     QVTrainee* Trainee() const { return workout->GetTrainee(); }
@@ -376,10 +340,7 @@ protected:
     }
 
     QVRunLog log;
-    QVApplication* app = nullptr;
-    QVWorkout* workout = nullptr;
     QVWorkoutStateRun* run = nullptr;
-    int32_t frames = 0;
 };
 
 // One session played: the dry run's coach log, then replays of traces
@@ -416,7 +377,7 @@ protected:
         MakeSession({{e}});
         Open(0);
         log = QVRunLog{};
-        const bool ended = RunUntil(
+        const bool ended = FramesUntil(
             [&] {
                 // The trainee standing idle while the coach repeats.
                 if (run->m_bTraineeIdle && CoachAnim().find("_CYCLE") != std::string::npos &&

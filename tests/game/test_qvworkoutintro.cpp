@@ -22,7 +22,7 @@
 #include "WGSoundVoice.h"
 #include "WGTimer.h"
 #include "host/host_config.h"
-#include "qvintro_rig.h"
+#include "qvworkout_rig.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_path_facade.h"
@@ -146,7 +146,7 @@ TEST_F(QVIntroTest, PhasesInTheBeach)
     qvIntroExpectCamera(workout, first, "key 0");
 
     // 6.0 s of recommendation (the loads end long before).
-    int32_t n = FramesUntil([&] { return intro->m_bRecommendation == 0; });
+    int32_t n = CountFramesUntil([&] { return intro->m_bRecommendation == 0; });
     EXPECT_NEAR(qvIntroMs(n), 6000.0f, kQVIntroTestFrameMs);
     qvIntroExpectCamera(workout, first, "key 0 at the end");
     for (WGWidget* w : {intro->m_pIntroLabel, intro->m_pIntroBanner, intro->m_pIntroIcon})
@@ -181,7 +181,7 @@ TEST_F(QVIntroTest, PhasesInTheBeach)
 
     // 1.2 s later the spoken line in the bubble; the mouth moves while the
     // voice plays.
-    n = FramesUntil([&] { return intro->m_pTipBubble->IsVisible() != 0; });
+    n = CountFramesUntil([&] { return intro->m_pTipBubble->IsVisible() != 0; });
     EXPECT_NEAR(qvIntroMs(n), 1200.0f, kQVIntroTestFrameMs);
     const std::string id = intro->m_pBubbleLabel->m_szTextID;
     ASSERT_EQ(id.size(), 12u);
@@ -192,13 +192,13 @@ TEST_F(QVIntroTest, PhasesInTheBeach)
     WGSoundVoice::SoundStream* voice = zu_singleton<WGSoundVoice>::getinstance()->GetStream(WGSoundVoice::SLOT_VOICE);
     EXPECT_EQ(std::string(voice->m_sFileName.getstrbuffer()), "sounds_wii/EN/" + id + ".snd");
     EXPECT_EQ(voice->m_pListener, coach->GetLipSynch());
-    const int32_t toVoice = FramesUntil([&] { return coach->GetLipSynch()->m_bSpeaking != 0; }, 100);
+    const int32_t toVoice = CountFramesUntil([&] { return coach->GetLipSynch()->m_bSpeaking != 0; }, 100);
     EXPECT_LT(toVoice, 100);
 
     // 3.0 s after the flight: preset 4's framing, the starting pose, the tip
     // label hidden; 2.5 s later the run. The line ends on the way and the
     // mouth closes.
-    n = FramesUntil([&] { return intro->m_pTipLabel->IsVisible() == 0; });
+    n = CountFramesUntil([&] { return intro->m_pTipLabel->IsVisible() == 0; });
     EXPECT_NEAR(qvIntroMs(toVoice + n), 3000.0f - 1200.0f, 2 * kQVIntroTestFrameMs);
     qvIntroExpectTarget(workout, -215.7f, -160.0f, 355.3f, -144.0f, 2042.0f, "preset 4");
     for (WGEntity* e : {static_cast<WGEntity*>(coach), static_cast<WGEntity*>(workout->GetCoachReflection()),
@@ -206,7 +206,7 @@ TEST_F(QVIntroTest, PhasesInTheBeach)
                         static_cast<WGEntity*>(workout->GetTrainee())})
         EXPECT_EQ(qvIntroAnim(e), "STAND_RENFO_DEBOUT");
     bool closed = false;
-    n = FramesUntil([&] {
+    n = CountFramesUntil([&] {
         closed = closed || coach->GetLipSynch()->m_bSpeaking == 0;
         return workout->GetPendingState() != nullptr;
     });
@@ -235,7 +235,7 @@ TEST_F(QVIntroTest, DanceRoomHasNoReflectionsAndNoActingDelay)
     qvIntroExpectPlace(workout->GetTrainee(), 150.0f, 420.0f, 2048, "trainee");
     ASSERT_GT(intro->m_pCameraPath->getnbkey(), 2);
 
-    FramesUntil([&] { return workout->HasAsyncLoads() == 0; }, 50);
+    CountFramesUntil([&] { return workout->HasAsyncLoads() == 0; }, 50);
     QVWorkoutStateIntro::EndTimerRecomandationCallback(intro->m_pRecommendationTimer, intro);
     EXPECT_EQ(intro->m_bRecommendation, 0);
     Frame();
@@ -366,7 +366,7 @@ TEST_F(QVIntroTest, PathWithoutKeysLeavesTheCamera)
     EXPECT_FLOAT_EQ(workout->m_vCameraPosition.z, 1191.6f);
     EXPECT_EQ(workout->m_iCameraAngle[0], -126);
     EXPECT_EQ(workout->m_iCameraAngle[1], -1237);
-    FramesUntil([&] { return workout->HasAsyncLoads() == 0; }, 50);
+    CountFramesUntil([&] { return workout->HasAsyncLoads() == 0; }, 50);
     QVWorkoutStateIntro::EndTimerRecomandationCallback(intro->m_pRecommendationTimer, intro);
     Frame();
     EXPECT_EQ(intro->m_bCameraTravel, 0);

@@ -345,6 +345,46 @@ TEST_F(HostGpu, ModulateSamplesBilinearWithRepeat)
     EXPECT_EQ(corner & 0xFF, (corner >> 8) & 0xFF);
 }
 
+// A texture is sampled as its bytes are when it is loaded: loaded again after
+// its bytes changed in place it shows the new ones, and textures of the same
+// size loaded in turn each show their own (decoded once, kept by their bytes).
+TEST_F(HostGpu, TextureLoadedAgainShowsItsBytesOfNow)
+{
+    // 4 x 4 RGBA8 in one colour: the A and R bytes of each texel in the
+    // tile's first 32 bytes, G and B in the next 32.
+    auto fill = [](std::vector<uint8_t>& t, uint32_t argb) {
+        for (int32_t i = 0; i < 16; ++i) {
+            t[size_t(2 * i)] = uint8_t(argb >> 24);
+            t[size_t(2 * i + 1)] = uint8_t(argb >> 16);
+            t[size_t(32 + 2 * i)] = uint8_t(argb >> 8);
+            t[size_t(33 + 2 * i)] = uint8_t(argb);
+        }
+    };
+    std::vector<uint8_t> first(64), second(64);
+    fill(first, 0xFFFFFFFFu);
+    fill(second, 0xFF0000FFu);
+    const host::GpuTexture a{first.data(), first.size(), 4, 4, host::GpuFormat::kRgba8};
+    const host::GpuTexture b{second.data(), second.size(), 4, 4, host::GpuFormat::kRgba8};
+    host::GpuState s;
+    s.modulate = true;
+    host::gpuSetState(s);
+    auto drawn = [&](const host::GpuTexture& t) {
+        clear(0xFF000000u);
+        EXPECT_TRUE(host::gpuLoadTexture(&t));
+        quad(0.5f, 0xFFFFFFFF);
+        return pixel(40, 40);
+    };
+    EXPECT_EQ(drawn(a), 0xFFFFFFFFu);
+    fill(first, 0xFFFF0000u);  // rewritten in place, as a copy of the frame into it does
+    EXPECT_EQ(drawn(a), 0xFFFF0000u);
+    EXPECT_EQ(drawn(b), 0xFF0000FFu);
+    EXPECT_EQ(drawn(a), 0xFFFF0000u);
+    fill(first, 0xFFFFFFFFu);  // back to its first bytes
+    EXPECT_EQ(drawn(a), 0xFFFFFFFFu);
+    EXPECT_EQ(drawn(b), 0xFF0000FFu);
+    EXPECT_EQ(host::gpuTextureLoads(), 6u);
+}
+
 // ---- display lists ----
 
 void scene()
