@@ -1,41 +1,136 @@
-// The menu scene: the mini game of the menus (mode word 0) over the level of
-// "config/Menu/Menu.cfg", with a state machine that runs the menu states.
-// The application builds it with player configuration 0.
+// The menu scene: the mini game the application builds when its mode word
+// is 0, over the level of "config/Menu/Menu.cfg". It holds the coach, six
+// trainees (three origins, two sexes) and three lights, plays the level's
+// ambient loop, and is itself the state machine of the menu screens: every
+// menu screen is a state of it (QVMenuScreen.h), and a state reaches the
+// scene through its machine pointer (QVMenu::FromState).
 //
-// STAND-IN until the menus are built (the menus, part one keeps the launch
-// buttons as a stand-in of the "Advice" screen). At each start it runs the
-// memory step: the profiles are loaded (the slots reset first) or, once a
-// workout has been done, saved. At the first start of the program, when
-// slot 0 is free, it makes a fixed player there as the profile screens
-// would: ANNA (a woman of 25, 170 cm, 65 kg, sports answer 2, avatar 0, kit
-// 2, the goal the suggestion screen recommends) through the named values and
-// QVProfile::LoadFromCookie, marked used, with one custom session of the
-// catalogue's first cardio exercise, then saved. From then on, remote 0's
-// button A (pressed) builds the session from that custom session and
-// launches it as "Workout" (room 0); button 1 or 2 launches a dance of
-// choreography 0 for one or two players in the Dance room. The application's
-// quit flag, once set, ends the menu's level so that the main loop stops.
+// The scene always begins with the save screen (QVMenuStateMemory): at the
+// program's first start of the menu it loads the profiles (cookie "Memory"
+// set to 1: the title screen follows); after a workout or a dance it saves
+// them first, leaving the cookie as the workout wrote it.
+//
+// Everything of the 3D scene is hidden at the start; each state shows the
+// character it needs. A character whose file cannot be made is left out
+// with one console line: GetCoach and GetTrainee answer null for it and the
+// states skip it. The menu never pauses.
 #pragma once
 #include <cstdint>
 
 #include "QVStateMachine.h"
 #include "WGMiniGame.h"
 
-class QVMenu : public WGMiniGame, public QVStateMachine {
-public:
-    explicit QVMenu(ePlayerConf conf);
-    ~QVMenu() override;
+class QVCoach;
+class QVState;
+class QVTrainee;
+class WGEntity;
 
-    // The framework's start, then the memory step and (the first time) the
-    // fixed player.
-    void Start() override;
-    // The level's frame, the state machine, then the launch buttons; 1 (0
-    // when the level's frame answers 0). Once the application's quit flag is
-    // set, the level is asked to quit instead (quit value 0).
-    int32_t Update() override;
+// A profile's sex.
+enum eSex : int32_t {
+    SEX_MAN = 0,
+    SEX_WOMAN = 1,
 };
 
-// The fixed player's named values.
+// A profile's face and skin.
+enum eAvatar : int32_t {
+    AVATAR_EUROPEAN = 0,
+    AVATAR_AFRICAN = 1,
+    AVATAR_ASIAN = 2,
+    AVATAR_COUNT = 3,
+};
+
+// The scene's trainees, in the order they are made.
+enum eTraineeType : int32_t {
+    TRAINEE_EUROPEAN_MAN = 0,
+    TRAINEE_ASIAN_MAN = 1,
+    TRAINEE_AFRICAN_MAN = 2,
+    TRAINEE_EUROPEAN_WOMAN = 3,
+    TRAINEE_ASIAN_WOMAN = 4,
+    TRAINEE_AFRICAN_WOMAN = 5,
+    TRAINEE_COUNT = 6,
+};
+
+class QVMenu : public WGMiniGame, public QVStateMachine {
+public:
+    // Every character of the menu runs its animations with this
+    // optimisation factor, and at this time factor.
+    static constexpr float s_fOptimizeMenuAnimFactor = 4.0f;
+    static constexpr float s_fMenuTimeFactor = 0.7f;
+
+    // The mini game with the player configuration, no state, the level
+    // "config/Menu/Menu.cfg".
+    explicit QVMenu(ePlayerConf conf);
+    // The states first (current, previous, pending), then the mini game.
+    ~QVMenu() override;
+
+    // The level's resources, then the coach and the six trainees, their
+    // animations and the three lights.
+    void Load() override;
+    // The level's install, its detail distances, the characters' actors.
+    void Install() override;
+    // The level's start, the characters' time factor, the ambient loop, the
+    // characters hidden, remote 0's pointer alone shown, the save screen
+    // queued.
+    void Start() override;
+    // The level's uninstall, then the characters destroyed and every sound
+    // stopped and dropped.
+    void Uninstall() override;
+    // The state machine (a switch to a queued state, then the current
+    // state's update), then the level's camera and characters; 1, or 0 when
+    // either step answers 0.
+    int32_t Update() override;
+    // Nothing: the menu never pauses.
+    void DisplayPause(unsigned char pause) override;
+
+    // The coach, and the trainee of a type (null when it could not be made,
+    // and for a type outside 0 to 5).
+    QVCoach* GetCoach() const { return m_pCoach; }
+    QVTrainee* GetTrainee(eTraineeType type) const;
+    // The trainee of a sex (0 man, any other value woman) and an origin;
+    // null for an avatar outside 0 to 2.
+    QVTrainee* GetTrainee(eSex sex, eAvatar avatar) const;
+    // The trainee type of that sex and origin; -1 for an avatar outside 0
+    // to 2.
+    static int32_t GetTraineeType(int32_t sex, int32_t avatar);
+
+    // Steps of Load.
+    void LoadAnimation();
+    void CreateLights();
+
+    // The menu scene running the state (its machine), else the running mini
+    // game when it is the menu scene; null otherwise.
+    static QVMenu* FromState(const QVState* state);
+    static QVMenu* Current();
+    // Shows (1) or hides (0) a character's actor; nothing for a missing one.
+    static void SetEntityDisplayed(WGEntity* entity, int32_t displayed);
+
+    // Fields, in declared order.
+    QVCoach* m_pCoach;
+    QVTrainee* m_apTrainees[TRAINEE_COUNT];
+};
+
+// The three lights: name, position, colour, ambient or not. Each is enabled,
+// lights the actors and reaches 10000 units.
+struct QVMenuLight {
+    const char* name;
+    float x, y, z;
+    int32_t red, green, blue;
+    int32_t ambient;
+};
+inline constexpr float kQVMenuLightRadius = 10000.0f;
+inline constexpr QVMenuLight kQVMenuLights[] = {
+    {"MenuAmbient", 0.0f, 0.0f, 0.0f, 100, 100, 100, 1},
+    {"MenuLight", -1000.0f, -1000.0f, -1000.0f, 230, 200, 180, 0},
+    {"MenuLight2", 500.0f, -100.0f, 0.0f, 70, 220, 220, 0},
+};
+
+// STAND-IN until the save screen is built (QVMenuStateMemory): the scene
+// itself loads or saves the profiles at its start, makes the fixed player
+// below at the program's first start when slot 0 is free, and launches from
+// remote 0's buttons (A: the player's custom session as "Workout", room 0;
+// 1 or 2: a dance of choreography 0 for one or two players in the Dance
+// room). The application's quit flag ends the level. All of this is off
+// once QVMenuStateMemory is a menu screen.
 constexpr const char16_t* kQVMenuPlayerName = u"ANNA";
 constexpr int32_t kQVMenuPlayerSex = 1;
 constexpr int32_t kQVMenuPlayerAge = 25;

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "QVApplication.h"
-#include "QVCallbackRecord.h"
+#include "QVCookieManager.h"
 #include "QVDiscNames.h"
-#include "QVException.h"
+#include "QVMenuScreen.h"
+#include "QVMenuStateBeginChoice.h"
+#include "QVMenuStateProfileManager.h"
 #include "QVSportsRoomManager.h"
 #include "QVStateFactory.h"
 #include "QVStateMachine.h"
@@ -16,17 +18,26 @@
 
 namespace {
 
-constexpr const char* kQVMenuCallbacksSource = "QVMenu";
-constexpr const char* kQVMenuCallbacksNotAMiniGame = "Not a valid mini game !";
-
-// The machine a widget's screen change goes to: its screen's, when the
-// screen is a state that a machine runs, else the current mini game's.
+// The machine running the widget's screen: the screen must be a state (a
+// run-time check across the two bases of a menu state) that has become
+// current once; null otherwise.
 QVStateMachine* qvMenuCallbacksMachine(WGWidget* widget)
 {
-    if (widget)
-        if (QVState* state = dynamic_cast<QVState*>(widget->GetScreen()); state && state->GetMachine())
-            return state->GetMachine();
-    return dynamic_cast<QVStateMachine*>(g_pMiniGame);
+    QVState* state = widget ? dynamic_cast<QVState*>(widget->GetScreen()) : nullptr;
+    return state ? state->GetMachine() : nullptr;
+}
+
+// Queues a new state of the registered name on the widget's machine; 1, or
+// 0 when there is no machine or no state of that name.
+int32_t qvMenuCallbacksQueue(WGWidget* widget, const char* name)
+{
+    QVStateMachine* machine = qvMenuCallbacksMachine(widget);
+    QVStateFactory* factory = zu_singleton<QVStateFactory>::getinstanceifexists();
+    if (!machine || !factory || !name || !*name) return 0;
+    QVState* next = factory->GetState(name);
+    if (!next) return 0;
+    machine->ChangeState(next);
+    return 1;
 }
 
 }  // namespace
@@ -34,50 +45,62 @@ QVStateMachine* qvMenuCallbacksMachine(WGWidget* widget)
 int32_t ChangeMenuScreen(WGWidget* widget, WGEventType event, WGInput::eButtons, void* user)
 {
     if (event != WGEVENT_BUTTON_RELEASED) return 1;
-    QVStateFactory* factory = zu_singleton<QVStateFactory>::getinstanceifexists();
-    QVState* next = factory ? factory->GetState(static_cast<const char*>(user)) : nullptr;
-    if (!next) return 0;
-    if (QVStateMachine* machine = qvMenuCallbacksMachine(widget)) machine->ChangeState(next);
-    else delete next;
+    return qvMenuCallbacksQueue(widget, static_cast<const char*>(user));
+}
+
+int32_t ReturnFromSelectProfileCallback(WGWidget* widget, WGEventType event, WGInput::eButtons, void*)
+{
+    if (event != WGEVENT_BUTTON_RELEASED) return 1;
+    QVStateMachine* machine = qvMenuCallbacksMachine(widget);
+    if (!machine) return 0;
+    QVState* next = nullptr;
+    if (dynamic_cast<QVMenuStateProfileManager*>(machine->GetPreviousState()))
+        next = new QVMenuStateProfileManager();
+    else
+        next = new QVMenuStateBeginChoice();
+    machine->ChangeState(next);
     return 1;
 }
 
 int32_t LaunchMinigame(WGWidget*, WGEventType event, WGInput::eButtons, void* user)
 {
     if (event != WGEVENT_BUTTON_RELEASED) return 1;
-    const char* name = user ? static_cast<const char*>(user) : "";
+    const char* name = static_cast<const char*>(user);
+    if (!name) return 0;
     int32_t mode = -1;
     if (std::strcmp(name, QVDisc::kMiniGames[QV_MODE_MENU]) == 0) {
         mode = QV_MODE_MENU;
     } else if (std::strcmp(name, QVDisc::kMiniGames[QV_MODE_FITNESS]) == 0) {
-        zu_singleton<QVSportsRoomManager>::getinstance()->SetCurrentSportsRoom(SPORTS_ROOM_BEACH);
+        if (zu_singleton<QVSportsRoomManager>::getinstance()->SetCurrentSportsRoom(SPORTS_ROOM_BEACH) == 0) return 0;
         mode = QV_MODE_FITNESS;
     } else if (std::strcmp(name, QVDisc::kMiniGames[QV_MODE_DANCE]) == 0) {
         mode = QV_MODE_DANCE;
     } else {
-        throw QVException(kQVMenuCallbacksNotAMiniGame, kQVMenuCallbacksSource, __LINE__);
+        return 0;
     }
     if (QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists()) app->m_iMode = mode;
     if (g_pMiniGame && g_pMiniGame->m_pBase) g_pMiniGame->m_pBase->setflagquit(0);
     return 1;
 }
 
-int32_t ReturnFromSelectProfileCallback(WGWidget*, WGEventType event, WGInput::eButtons button, void* user)
+int32_t LaunchPopup(WGWidget* widget, WGEventType event, WGInput::eButtons, void* user)
 {
-    return QVCallbackRecord_Add("ReturnFromSelectProfileCallback", event, button, user);
+    if (event != WGEVENT_BUTTON_RELEASED) return 1;
+    auto* screen = widget ? dynamic_cast<QVMenuScreen*>(widget->GetScreen()) : nullptr;
+    if (!screen) return 0;
+    return screen->DisplayPopup(user ? static_cast<const char*>(user) : "");
 }
 
-int32_t LaunchPopup(WGWidget*, WGEventType event, WGInput::eButtons button, void* user)
+int32_t EditBack(WGWidget* widget, WGEventType event, WGInput::eButtons button, void*)
 {
-    return QVCallbackRecord_Add("LaunchPopup", event, button, user);
+    if (event != WGEVENT_BUTTON_RELEASED) return 1;
+    zu_string name = zu_singleton<QVCookieManager>::getinstance()->GetPropertyString(kQVCookieBeforeEdit);
+    return ChangeMenuScreen(widget, event, button, const_cast<char*>(name.getstrbuffer()));
 }
 
-int32_t EditBack(WGWidget*, WGEventType event, WGInput::eButtons button, void* user)
+int32_t EditNext(WGWidget* widget, WGEventType event, WGInput::eButtons button, void*)
 {
-    return QVCallbackRecord_Add("EditBack", event, button, user);
-}
-
-int32_t EditNext(WGWidget*, WGEventType event, WGInput::eButtons button, void* user)
-{
-    return QVCallbackRecord_Add("EditNext", event, button, user);
+    if (event != WGEVENT_BUTTON_RELEASED) return 1;
+    zu_string name = zu_singleton<QVCookieManager>::getinstance()->GetPropertyString(kQVCookieAfterEdit);
+    return ChangeMenuScreen(widget, event, button, const_cast<char*>(name.getstrbuffer()));
 }

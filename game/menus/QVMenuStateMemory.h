@@ -12,6 +12,13 @@
 
 class QVMenuStateMemory : public QVState {
 public:
+    QVMenuStateMemory() : m_iMode(0), m_bSaveFirst(0) {}
+
     // The button of the save-error pop-up.
     static QVMenuCallback SaveButtonCallback;
+
+    // Set by the creator before it queues the state: the mode (1 loading,
+    // 2 saving) and the save-first flag (1 when the work is a save).
+    int32_t m_iMode;
+    int32_t m_bSaveFirst;
 };

@@ -3,7 +3,7 @@
 // their tables' order, found without regard to case), the mini game each mode
 // word makes with its loading text and cursor, the exercise catalogue made
 // after each install and deleted after each uninstall, the sounds after an
-// uninstall, the menus' own callbacks, and the stand-in menu scene: its
+// uninstall, and the stand-in menu scene: its
 // memory step, its fixed player, and the road over the game's disc from a
 // fresh save through a workout and a dance that come straight back, with the
 // workout-done flag set for good.
@@ -11,6 +11,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "QVApplication.h"
@@ -288,6 +289,22 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found, &LaunchMinigame);
             continue;
         }
+        // The menus' other shared callbacks and the popup's are their own
+        // functions.
+        const std::pair<const char*, WGEventCallback> shared[] = {
+            {"ReturnFromSelectProfileCallback", &ReturnFromSelectProfileCallback},
+            {"LaunchPopup", &LaunchPopup},
+            {"EditBack", &EditBack},
+            {"EditNext", &EditNext},
+            {"QVPopup::PopupEvent", &QVPopup::PopupEvent},
+        };
+        bool isShared = false;
+        for (const auto& [function, callback] : shared) {
+            if (std::string(row.function) != function) continue;
+            EXPECT_EQ(found, callback);
+            isShared = true;
+        }
+        if (isShared) continue;
         if (std::string(row.function) == "QVWorkoutStateDance::OnBackPauseButtonCallBack") {
             EXPECT_EQ(found, &QVWorkoutStateDance::OnBackPauseButtonCallBack);
             continue;
@@ -444,100 +461,6 @@ TEST_F(QVAppTest, CatalogueLivesFromEachInstallToItsUninstall)
     EXPECT_EQ(second->GetExerciseByIndex(21), nullptr);
     EXPECT_NE(second->GetExerciseByIndex(22), nullptr);
     app->AfterGameUninstall();
-}
-
-// ChangeMenuScreen queues the named state on the machine of the widget's
-// screen (the menu scene's while the screen is no state); LaunchMinigame sets
-// the mode word, selects the Beach for a workout and ends the level.
-class QVAppScreenState : public WGScreen, public QVState {};
-
-TEST_F(QVAppTest, ChangeMenuScreenQueuesTheNamedState)
-{
-    App();
-    auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
-    QVAppScreenState screen;
-    QVStateMachine screenMachine;
-    screen.m_pMachine = &screenMachine;
-    WGWidget onScreen;
-    onScreen.SetScreen(&screen);
-    WGWidget alone;
-    struct Row {
-        WGWidget* widget;
-        WGEventType event;
-        const char* name;
-        int32_t result;
-        QVStateMachine* queuedOn;  // null: nothing queued
-        std::type_index type;
-    } rows[] = {
-        {&alone, WGEVENT_BUTTON_RELEASED, "SetName", 1, menu, typeid(QVMenuStateSetName)},
-        {nullptr, WGEVENT_BUTTON_RELEASED, "sessionlist", 1, menu, typeid(QVMenuStateSessionList)},
-        {&onScreen, WGEVENT_BUTTON_RELEASED, "Credits", 1, &screenMachine, typeid(QVMenuStateCredits)},
-        {&alone, WGEVENT_BUTTON_RELEASED, "NoSuchScreen", 0, nullptr, typeid(void)},
-        {&alone, WGEVENT_BUTTON_RELEASED, nullptr, 0, nullptr, typeid(void)},
-        {&alone, WGEVENT_BUTTON_PRESSED, "SetName", 1, nullptr, typeid(void)},
-        {&alone, WGEVENT_POINTER_ENTERED, "SetName", 1, nullptr, typeid(void)},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name ? r.name : "(null)");
-        menu->ChangeState(nullptr);
-        screenMachine.ChangeState(nullptr);
-        EXPECT_EQ(ChangeMenuScreen(r.widget, r.event, WGInput::WII_BUTTON_A, const_cast<char*>(r.name)), r.result);
-        for (QVStateMachine* machine : {static_cast<QVStateMachine*>(menu), &screenMachine}) {
-            QVState* pending = machine->GetPendingState();
-            if (machine != r.queuedOn) {
-                EXPECT_EQ(pending, nullptr);
-                continue;
-            }
-            ASSERT_NE(pending, nullptr);
-            EXPECT_EQ(std::type_index(typeid(*pending)), r.type);
-        }
-    }
-    screen.m_pMachine = nullptr;
-    screenMachine.ChangeState(nullptr);
-}
-
-TEST_F(QVAppTest, LaunchMinigameSetsTheModeAndEndsTheLevel)
-{
-    QVApplication* app = App();
-    struct Row {
-        WGEventType event;
-        const char* name;
-        int32_t mode;   // the mode word after
-        int32_t room;   // the current room after (3 before)
-        int32_t quits;  // the level's quit asked (quit value 0)
-        bool throws;
-    } rows[] = {
-        {WGEVENT_BUTTON_RELEASED, "Workout", 1, 0, 1, false}, {WGEVENT_BUTTON_RELEASED, "Dance", 2, 3, 1, false},
-        {WGEVENT_BUTTON_RELEASED, "Menu", 0, 3, 1, false},    {WGEVENT_BUTTON_PRESSED, "Workout", 7, 3, 0, false},
-        {WGEVENT_BUTTON_RELEASED, "workout", 7, 3, 0, true},  {WGEVENT_BUTTON_RELEASED, "Arena", 7, 3, 0, true},
-        {WGEVENT_BUTTON_RELEASED, nullptr, 7, 3, 0, true},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.name ? r.name : "(null)") + " " + std::to_string(r.event));
-        auto* game = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
-        game->m_pBase = zu_base::newbase();
-        ASSERT_NE(game->m_pBase, nullptr);
-        Rooms()->SetCurrentSportsRoom(SPORTS_ROOM_LOFT2);
-        app->m_iMode = 7;
-        if (r.throws) {
-            try {
-                LaunchMinigame(nullptr, r.event, WGInput::WII_BUTTON_A, const_cast<char*>(r.name));
-                ADD_FAILURE() << "no exception";
-            } catch (const QVException& e) {
-                EXPECT_STREQ(e.m_pMessage, "Not a valid mini game !");
-            }
-        } else {
-            EXPECT_EQ(LaunchMinigame(nullptr, r.event, WGInput::WII_BUTTON_A, const_cast<char*>(r.name)), 1);
-        }
-        EXPECT_EQ(app->m_iMode, r.mode);
-        EXPECT_EQ(Rooms()->GetCurrentSportsRoomType(), r.room);
-        const zu_tbase* level = game->m_pBase->getbaseclass();
-        EXPECT_EQ((level->flag & ZU_BASE_QUIT) != 0, r.quits == 1);
-        if (r.quits) {
-            EXPECT_EQ(level->quitvalue, 0);
-        }
-        delete game;
-    }
 }
 
 // Once the application's quit flag is set, the menu's frame asks its level

@@ -5,6 +5,7 @@
 // end to end with the remote replaying traces written from the coach log of
 // a dry run (tools/qvtrace's forms).
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>

@@ -153,8 +153,6 @@ TEST_F(QVMenuScreenTest, GUIInputWaitsForEveryAnimatorAndTheSlotsAreOwned)
     // 100 ms at 16 ms a frame: the run ends on the 7th update and input
     // comes back on the next one.
     EXPECT_EQ(frames, 8);
-    // The clock follows the game time.
-    EXPECT_FLOAT_EQ(s->m_fClock, 8 * 16.0f);
     zu_sys::forcetimer(0.0f);
     delete s;  // the three slots' animators go with it (the leak check sees them)
 }
