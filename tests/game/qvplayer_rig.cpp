@@ -1,5 +1,6 @@
 #include "qvplayer_rig.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeindex>
@@ -23,6 +24,9 @@
 namespace {
 
 constexpr const char* kQVPlayerMemory = "Memory";
+// Frames a pointer move or a click may take to reach the screens.
+constexpr int32_t kPointFrames = 8;
+constexpr int32_t kClickFrames = 8;
 
 // The timeline's name and the host's bit of a button.
 struct QVPlayerButton {
@@ -288,7 +292,13 @@ bool QVPlayer::Run(Step& step)
             Record("pointer 0 " + qvPlayerNumber(ax) + " " + qvPlayerNumber(ay));
             return false;
         }
-        return true;
+        // Done once the screens have seen the pointer there (the cursor
+        // follows the remote a frame late, the screens the cursor another).
+        WGScreenManager* screens = zu_singleton<WGScreenManager>::getinstanceifexists();
+        const bool there = screens && std::fabs(screens->m_vCurrentCursorPosition.x - step.x) < 0.5f &&
+                           std::fabs(screens->m_vCurrentCursorPosition.y - step.y) < 0.5f;
+        if (there || waited >= kPointFrames) return true;
+        return false;
     }
     case Step::kClick: {
         if (first) {
@@ -299,9 +309,15 @@ bool QVPlayer::Run(Step& step)
             }
             host::remotePress(0, b->bit);
             Record(std::string("press 0 ") + b->name);
+            step.x = 0.0f;  // becomes 1 once the game has seen the button down
             return false;
         }
-        return waited >= 2;
+        // Done at the frame the game sees the button come up again.
+        const int32_t state = zu_singleton<WGInput>::getinstance()->GetButtonState(0, step.count);
+        if (state == WGInput::BUTTON_PRESSED || state == WGInput::BUTTON_HELD) step.x = 1.0f;
+        else if (step.x == 1.0f) return true;
+        if (waited > kClickFrames) Fail("the game did not see the button " + std::to_string(step.count));
+        return !m_failure.empty();
     }
     case Step::kWait:
         if (step.done && step.done()) return true;
@@ -318,4 +334,19 @@ bool QVPlayer::Run(Step& step)
         return true;
     }
     return true;
+}
+
+void QVPlayer_GuestToAdvice(QVPlayer& player)
+{
+    player.WaitState("WelcomeScreen")
+        .Click()
+        .WaitState("BeginChoice")
+        .WaitGui()
+        .PointAt("GuestMidButton")
+        .Click()
+        .WaitState("WelcomeChoice")
+        .WaitGui()
+        .PointAt("Choice1LabelButton")
+        .Click()
+        .WaitState("Advice");
 }

@@ -56,10 +56,11 @@ public:
     // (entered). A widget the screen lacks fails the play.
     QVPlayer& PointAt(const char* widget);
     // The pointer goes to a point of the GUI space (0 to 256 each way); done
-    // at the next frame.
+    // once the screens see it there (a frame or two later).
     QVPlayer& PointTo(float x, float y);
-    // The button (A unless named) is pressed and let go: down at the game's
-    // next frame, up at the one after; done once both frames are presented.
+    // The button (A unless named) is pressed and let go: down for one frame
+    // of the game; done at the frame the game sees it come up (a failure
+    // when it does not within a few frames).
     QVPlayer& Click(WGInput::eButtons button = WGInput::WII_BUTTON_A);
     // Until the GUI input is on.
     QVPlayer& WaitGui(int32_t limit = kDefaultLimit);
@@ -146,3 +147,8 @@ private:
     int32_t m_settleUntil = -1;  // a wait was met: nothing before this frame
     float m_lastAim[2] = {2.0f, 2.0f};
 };
+
+// The guest's way through the menus from the title screen to the "Advice"
+// screen: A on the title, the guest's button, the main menu's first choice;
+// done once the advice screen is current.
+void QVPlayer_GuestToAdvice(QVPlayer& player);
