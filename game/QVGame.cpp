@@ -6,6 +6,7 @@
 #include "QVCookieManager.h"
 #include "QVDanceMusicManager.h"
 #include "QVExerciseManager.h"
+#include "QVGUIProfile.h"
 #include "QVMenu.h"
 #include "QVMusicManager.h"
 #include "QVProfile.h"
@@ -37,6 +38,7 @@ void QVGame_reset()
     QVCookieManager_ResetStatics();
     QVDanceMusicManager_ResetStatics();
     QVExerciseManager_ResetStatics();
+    QVGUIProfile_ResetStatics();
     QVMenu_ResetStatics();
     QVMusicManager_ResetStatics();
     QVProfile_ResetStatics();

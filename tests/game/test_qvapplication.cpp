@@ -320,6 +320,22 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, nullptr), 1);
             continue;
         }
+        // The profile screens' own: without a widget they find no screen
+        // and change nothing.
+        {
+            const std::string function = row.function;
+            bool profileScreen = false;
+            for (const char* owner : {"QVMenuStateSelectProfile::", "QVMenuStateSetName::", "QVMenuStateSetAge::",
+                                      "QVMenuStateSetIMC::"})
+                if (function.rfind(owner, 0) == 0) profileScreen = true;
+            if (profileScreen) {
+                const int32_t before = QVCallbackRecord_GetLast().count;
+                char argument[] = "1";
+                found(nullptr, WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A, argument);
+                EXPECT_EQ(QVCallbackRecord_GetLast().count, before);
+                continue;
+            }
+        }
         const int32_t before = QVCallbackRecord_GetLast().count;
         char argument[] = "7";
         EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
