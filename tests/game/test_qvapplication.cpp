@@ -326,7 +326,9 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             const std::string function = row.function;
             bool profileScreen = false;
             for (const char* owner : {"QVMenuStateSelectProfile::", "QVMenuStateSetName::", "QVMenuStateSetAge::",
-                                      "QVMenuStateSetIMC::"})
+                                      "QVMenuStateSetIMC::", "QVMenuStateSports::", "QVMenuStateSuggestion::",
+                                      "QVMenuStateChooseAvatar::", "QVMenuStateChooseClothes::",
+                                      "QVMenuStateSummaryProfile::"})
                 if (function.rfind(owner, 0) == 0) profileScreen = true;
             if (profileScreen) {
                 const int32_t before = QVCallbackRecord_GetLast().count;

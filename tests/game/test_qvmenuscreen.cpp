@@ -17,6 +17,7 @@
 #include "WGWidget.h"
 #include "WGWidgetAnimator.h"
 #include "qvmenu_rig.h"
+#include "zu_testkeyfile.h"
 
 namespace {
 
