@@ -4,13 +4,13 @@
 // BM_QVSwitch: the game's application over the game's disc, as its main loop
 // runs it, switching from the menu to a workout and back: the menu scene
 // made, loaded (the level "levels/Menu.wld" with its sprite sets, fonts,
-// pictures, sounds and screens), installed and started (the memory step
-// saves the profiles), two frames until remote 0's A launches the workout,
-// the menu taken down; the workout over the Beach's level ("levels/Beach.wld")
+// pictures, sounds and screens, its coach and trainees), installed and
+// started (its save screen queued), two frames until the workout is launched
+// as the advice screen launches it, the menu taken down; the workout over the Beach's level ("levels/Beach.wld")
 // made, loaded (its characters and dumbbells), installed, its first frame
 // ending it (QuitWorkout, as the intro's end would later), taken down; the
 // menu again,
-// until A. Three mini games through WGApp::LaunchMiniGame, each with the
+// until its second frame launches. Three mini games through WGApp::LaunchMiniGame, each with the
 // exercise catalogue read after its install. Beside it, the level core alone:
 // the same three levels loaded from a memory copy of their file, as a mini
 // game loads its level (the workout's with the three lights it inserts),
@@ -29,6 +29,9 @@
 
 #include "QVApplication.h"
 #include "QVGame.h"
+#include "QVMenu.h"
+#include "QVMenuCallbacks.h"
+#include "QVMenuStateAdvice.h"
 #include "QVWorkout.h"
 #include "WGFramework.h"
 #include "WGInput.h"
@@ -58,23 +61,25 @@ struct QVBenchSwitchSeen {
 
 QVBenchSwitchSeen s_qvBenchSwitchSeen;
 
-// The framework's log: each mini game made presses or lets go of A (the menu
-// holds it, so that its second frame launches the workout; the workout lets
-// it go), and each install notes the level.
+// The framework's log: the menu's second frame launches the workout as the
+// advice screen does; the workout leaves on its first frame; each install
+// notes the level.
+int32_t s_qvBenchSwitchMenuFrames = 0;
+
 void QVBenchSwitchLog(const char* kind, const char* text, void*)
 {
     const std::string event = std::string(kind) + ": " + text;
     QVBenchSwitchSeen& seen = s_qvBenchSwitchSeen;
     if (event == std::string("loading: ") + kQVCreateMiniGameText) {
-        QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
-        if (app && app->m_iMode == QV_MODE_MENU)
-            host::remoteHold(0, host::kButtonA);
-        else
-            host::remoteRelease(0, host::kButtonA);
+        s_qvBenchSwitchMenuFrames = 0;
         ++seen.made;
     } else if (event == "frame: presented") {
-        // The workout leaves on its first frame.
         QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
+        if (dynamic_cast<QVMenu*>(g_pMiniGame) && ++s_qvBenchSwitchMenuFrames == 2) {
+            QVMenuStateAdvice::BuildSession();
+            char workout[] = "Workout";
+            LaunchMinigame(nullptr, WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A, workout);
+        }
         if (auto* workout = dynamic_cast<QVWorkout*>(g_pMiniGame); workout && app && app->m_iMode != QV_MODE_MENU)
             workout->QuitWorkout();
     } else if (event == "loading: Base install..." && g_pMiniGame && g_pMiniGame->m_pBase) {
@@ -98,15 +103,11 @@ QVApplication* QVBenchSwitchStart()
     return app;
 }
 
-// Before a switch: the mode word back to the menu and A let go and read up
-// a frame later, so that the menu's hold is a new press.
+// Before a switch: the mode word back to the menu.
 void QVBenchSwitchPrepare(QVApplication* app)
 {
     s_qvBenchSwitchSeen = QVBenchSwitchSeen{};
     app->m_iMode = QV_MODE_MENU;
-    host::remoteRelease(0, host::kButtonA);
-    zu_screen_flush();
-    zu_singleton<WGInput>::getinstance()->Update();
 }
 
 // The switch: menu, workout, menu.

@@ -67,10 +67,6 @@ constexpr eTraineeType kQVMenuTraineeBySexAndAvatar[2][AVATAR_COUNT] = {
     {TRAINEE_EUROPEAN_WOMAN, TRAINEE_AFRICAN_WOMAN, TRAINEE_ASIAN_WOMAN},
 };
 
-// While the save screen is a stand-in (a bare state, no menu screen), the
-// scene does the stand-in's work itself.
-constexpr bool kQVMenuSaveScreenStandsIn = !std::is_base_of_v<QVMenuScreen, QVMenuStateMemory>;
-
 char* qvMenuC(const char* text) { return const_cast<char*>(text); }
 
 // "QVMenu: the character of "<file>" could not be made".
@@ -95,110 +91,6 @@ zu_model* qvMenuModel(WGEntity* entity) { return entity ? entity->m_pModel : nul
 
 void qvMenuLoadingText(const char* text) { zu_singleton<WGLoadingScreen>::getinstance()->Draw(text); }
 
-// ---- STAND-IN: the save screen's and the Advice screen's work ----
-
-// The slot the fixed player takes, its custom session's index, and the
-// dance the 1 and 2 buttons launch.
-constexpr int32_t kQVMenuPlayerSlot = 0;
-constexpr int32_t kQVMenuPlayerSession = 0;
-constexpr int32_t kQVMenuDanceChore = 0;
-
-QVApplication* qvMenuApp() { return zu_singleton<QVApplication>::getinstanceifexists(); }
-
-// The fixed player, as the profile screens leave it in the named values and
-// the summary's "CreateProfile" makes it; then saved.
-void qvMenuMakePlayer(QVProfileManager* profiles)
-{
-    QVCookieManager* cookies = zu_singleton<QVCookieManager>::getinstance();
-    cookies->SetPropertyUnicode("Name", kQVMenuPlayerName);
-    cookies->SetPropertyInt("Sex", kQVMenuPlayerSex);
-    cookies->SetPropertyInt("Age", kQVMenuPlayerAge);
-    cookies->SetPropertyInt("Height", kQVMenuPlayerHeight);
-    cookies->SetPropertyInt("Weight", kQVMenuPlayerWeight);
-    cookies->SetPropertyInt("Sports", kQVMenuPlayerSports);
-    cookies->SetPropertyInt("Avatar", kQVMenuPlayerAvatar);
-    cookies->SetPropertyInt("Clothes", kQVMenuPlayerKit);
-    cookies->SetPropertyInt("Goal", QVProfile::CalculateGoal(kQVMenuPlayerHeight, kQVMenuPlayerWeight,
-                                                             kQVMenuPlayerSports, kQVMenuPlayerAge));
-    profiles->SetCurrentProfile(kQVMenuPlayerSlot);
-    QVProfile* player = profiles->GetCurrentProfile();
-    player->LoadFromCookie();
-    player->SetIsUsed(1);
-
-    // One custom session: the catalogue's first cardio exercise.
-    QVExerciseManager* catalogue = zu_singleton<QVExerciseManager>::getinstance();
-    QVCustomSession session;
-    session.Init(kQVMenuPlayerSession);
-    auto* exercises = new QVExerciseList();
-    QVIdList* cardio = catalogue->GetCardioArray();
-    if (cardio && cardio->getnbcell() > 0)
-        if (QVExercise* first = catalogue->GetExerciseByIndex(*(*cardio)[0])) exercises->add(first);
-    session.CreateSequence(exercises);
-    exercises->free();
-    player->InsertCustomSession(session);
-    profiles->SaveProfiles();
-}
-
-// The memory step: loaded after power-on, saved after a workout; the fixed
-// player at the first start.
-void qvMenuStandInStart(int32_t firstStart)
-{
-    QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstance();
-    QVApplication* app = qvMenuApp();
-    if (app && app->m_bWorkoutDone) {
-        profiles->SaveProfiles();
-    } else {
-        profiles->Init();
-        profiles->LoadProfiles();
-    }
-    if (firstStart && !profiles->GetProfile(kQVMenuPlayerSlot)->GetIsUsed()) qvMenuMakePlayer(profiles);
-}
-
-// The custom session of the current profile as the session to run.
-void qvMenuBuildSession()
-{
-    QVProfile* player = zu_singleton<QVProfileManager>::getinstance()->GetCurrentProfile();
-    QVCustomSession* session = player->GetIndexedCustomSession(kQVMenuPlayerSession);
-    QVIdList* ids = session ? session->GetExercisesIndexArray() : new QVIdList();
-    zu_singleton<QVSessionManager>::getinstance()->CreateSessionFromExercisesList(ids);
-    ids->free();
-}
-
-// A dance of the first choreography for one or two players in the Dance
-// room, as the choreography choice starts it.
-void qvMenuChooseDance(int32_t players)
-{
-    zu_singleton<QVDanceMusicManager>::getinstance()->SetCurrentChore(kQVMenuDanceChore);
-    zu_singleton<QVCookieManager>::getinstance()->SetPropertyInt("NbPlayers", players);
-    zu_singleton<QVSportsRoomManager>::getinstance()->SetCurrentSportsRoom(SPORTS_ROOM_DANCE);
-    if (players == 2) zu_driver::extsetint(kQVOptionRequiredRemotes, 2);
-}
-
-void qvMenuLaunch(const char* name)
-{
-    LaunchMinigame(nullptr, WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A, qvMenuC(name));
-}
-
-// The quit flag and the launch buttons, once per frame.
-void qvMenuStandInUpdate(WGMiniGame* menu)
-{
-    QVApplication* app = qvMenuApp();
-    if (app && app->m_bQuit != 0) {
-        if (menu->m_pBase) menu->m_pBase->setflagquit(0);
-        return;
-    }
-    WGInput* input = zu_singleton<WGInput>::getinstance();
-    if (input->GetButtonState(0, WGInput::WII_BUTTON_A) == WGInput::BUTTON_PRESSED) {
-        qvMenuBuildSession();
-        qvMenuLaunch(QVDisc::kMiniGames[QV_MODE_FITNESS]);
-    } else if (input->GetButtonState(0, WGInput::WII_BUTTON_1) == WGInput::BUTTON_PRESSED) {
-        qvMenuChooseDance(1);
-        qvMenuLaunch(QVDisc::kMiniGames[QV_MODE_DANCE]);
-    } else if (input->GetButtonState(0, WGInput::WII_BUTTON_2) == WGInput::BUTTON_PRESSED) {
-        qvMenuChooseDance(2);
-        qvMenuLaunch(QVDisc::kMiniGames[QV_MODE_DANCE]);
-    }
-}
 
 }  // namespace
 
@@ -337,8 +229,7 @@ void QVMenu::Start()
     }
     ChangeState(memory);
 
-    const int32_t firstStart = s_qvMenuStarts++ == 0;
-    if constexpr (kQVMenuSaveScreenStandsIn) qvMenuStandInStart(firstStart);
+    ++s_qvMenuStarts;
 }
 
 void QVMenu::Uninstall()
@@ -363,7 +254,6 @@ int32_t QVMenu::Update()
 {
     if (QVStateMachine::Update() == 0) return 0;
     if (WGMiniGame::Update() == 0) return 0;
-    if constexpr (kQVMenuSaveScreenStandsIn) qvMenuStandInUpdate(this);
     return 1;
 }
 

@@ -124,22 +124,6 @@ inline constexpr QVMenuLight kQVMenuLights[] = {
     {"MenuLight2", 500.0f, -100.0f, 0.0f, 70, 220, 220, 0},
 };
 
-// STAND-IN until the save screen is built (QVMenuStateMemory): the scene
-// itself loads or saves the profiles at its start, makes the fixed player
-// below at the program's first start when slot 0 is free, and launches from
-// remote 0's buttons (A: the player's custom session as "Workout", room 0;
-// 1 or 2: a dance of choreography 0 for one or two players in the Dance
-// room). The application's quit flag ends the level. All of this is off
-// once QVMenuStateMemory is a menu screen.
-constexpr const char16_t* kQVMenuPlayerName = u"ANNA";
-constexpr int32_t kQVMenuPlayerSex = 1;
-constexpr int32_t kQVMenuPlayerAge = 25;
-constexpr int32_t kQVMenuPlayerHeight = 170;
-constexpr int32_t kQVMenuPlayerWeight = 65;
-constexpr int32_t kQVMenuPlayerSports = 2;
-constexpr int32_t kQVMenuPlayerAvatar = 0;
-constexpr int32_t kQVMenuPlayerKit = 2;
-
 // The starts of the menu scene since program start.
 int32_t QVMenu_GetStartCount();
 // Puts the menu scene's statics back to program start.

@@ -41,6 +41,7 @@
 #include "WGScreen.h"
 #include "host/host_remote.h"
 #include "ktx3_wii.h"
+#include "qvplayer_rig.h"
 #include "qvtest_fixture.h"
 #include "zu_base.h"
 #include "zu_base_facade.h"
@@ -297,6 +298,10 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             {"EditBack", &EditBack},
             {"EditNext", &EditNext},
             {"QVPopup::PopupEvent", &QVPopup::PopupEvent},
+            {"QVMenuStateMemory::SaveButtonCallback", &QVMenuStateMemory::SaveButtonCallback},
+            {"QVMenuStateWelcomeChoice::FocusOnChoice", &QVMenuStateWelcomeChoice::FocusOnChoice},
+            {"QVMenuStateBeginChoice::BeginChoiceCallback", &QVMenuStateBeginChoice::BeginChoiceCallback},
+            {"QVMenuStateProfileManager::ProfileManagerCallback", &QVMenuStateProfileManager::ProfileManagerCallback},
         };
         bool isShared = false;
         for (const auto& [function, callback] : shared) {
@@ -481,115 +486,45 @@ TEST_F(QVAppTest, CatalogueLivesFromEachInstallToItsUninstall)
     app->AfterGameUninstall();
 }
 
-// Once the application's quit flag is set, the menu's frame asks its level
-// to quit and launches nothing, A held or not.
-TEST_F(QVAppTest, MenuFrameEndsTheLevelOnceQuitIsSet)
+// ANNA in slot 0 of the save, made as the profile screens leave her and
+// written by the save writer.
+void qvAppSaveAnna(QVProfileManager* profiles)
 {
-    QVApplication* app = App();
-    for (int32_t quit : {0, 1}) {
-        SCOPED_TRACE(quit);
-        auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
-        menu->m_pBase = zu_base::newbase();
-        ASSERT_NE(menu->m_pBase, nullptr);
-        app->m_bQuit = quit;
-        app->m_iMode = QV_MODE_MENU;
-        EXPECT_EQ(menu->Update(), 1);
-        const zu_tbase* level = menu->m_pBase->getbaseclass();
-        EXPECT_EQ((level->flag & ZU_BASE_QUIT) != 0, quit == 1);
-        EXPECT_EQ(app->m_iMode, QV_MODE_MENU);
-        delete menu;
-    }
-    app->m_bQuit = 0;
+    QVCookieManager* cookies = zu_singleton<QVCookieManager>::getinstance();
+    cookies->SetPropertyUnicode("Name", u"ANNA");
+    cookies->SetPropertyInt("Sex", 1);
+    cookies->SetPropertyInt("Age", 25);
+    cookies->SetPropertyInt("Height", 170);
+    cookies->SetPropertyInt("Weight", 65);
+    cookies->SetPropertyInt("Sports", 2);
+    cookies->SetPropertyInt("Avatar", 0);
+    cookies->SetPropertyInt("Clothes", 2);
+    cookies->SetPropertyInt("Goal", QVProfile::CalculateGoal(170, 65, 2, 25));
+    profiles->Init();
+    profiles->SetCurrentProfile(0);
+    QVProfile* anna = profiles->GetCurrentProfile();
+    anna->LoadFromCookie();
+    anna->SetIsUsed(1);
+    profiles->SaveProfiles();
+    profiles->Init();
 }
 
-// The stand-in menu scene's start (no level loaded): the memory step and the
-// fixed player.
-TEST_F(QVAppTest, MenuStartLoadsOrSavesAndMakesThePlayerOnce)
-{
-    struct Row {
-        const char* what;
-        const char16_t* saved;  // slot 0's name in the save before (null: no save file)
-        int32_t startsBefore;
-        int32_t workoutDone;
-        const char* slot0;  // slot 0's name after the start ("" free)
-        int32_t weight;     // slot 0's weight on the flash after
-    } rows[] = {
-        {"first start, no save", nullptr, 0, 0, "ANNA", 65},
-        {"first start, slot 0 taken", u"BOB", 0, 0, "BOB", 80},
-        {"later start, slot 0 free", u"", 1, 0, "", 0},
-        {"after a workout: saved, not loaded", u"BOB", 0, 1, "BOB", 81},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        zu_test_resetall();
-        SetUp();
-        QVApplication* app = App();
-        QVProfileManager* profiles = Profiles();
-        if (r.saved) {
-            profiles->Init();
-            if (r.saved[0]) {
-                QVProfile* p = profiles->GetProfile(0);
-                p->SetIsUsed(1);
-                for (int i = 0; r.saved[i]; ++i) p->m_wName[i] = r.saved[i];
-                p->m_iWeight = 80;
-            }
-            ASSERT_EQ(profiles->SaveProfiles(), 1);
-        }
-        app->m_bWorkoutDone = r.workoutDone;
-        if (r.workoutDone) profiles->GetProfile(0)->m_iWeight = 81;  // changed in memory since the save
-        auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
-        if (r.startsBefore) {
-            menu->Start();  // an earlier start, which makes the player
-            // Slot 0 freed again after the earlier start made the player.
-            profiles->InitAllProfiles();
-            ASSERT_EQ(profiles->SaveProfiles(), 1);
-        }
-        menu->Start();
-        EXPECT_EQ(QVMenu_GetStartCount(), r.startsBefore + 1);
-        QVProfile* slot0 = profiles->GetProfile(0);
-        EXPECT_EQ(qvAppName(slot0->GetName()), r.slot0);
-        EXPECT_EQ(slot0->GetIsUsed(), r.slot0[0] ? 1 : 0);
-        if (std::string(r.slot0) == "ANNA") {
-            EXPECT_EQ(profiles->GetCurrentProfileIndex(), 0);
-            EXPECT_EQ(slot0->GetSex(), 1);
-            EXPECT_EQ(slot0->GetAge(), 25);
-            EXPECT_EQ(slot0->GetHeight(), 170);
-            EXPECT_EQ(slot0->GetWeight(), 65);
-            EXPECT_EQ(slot0->GetSports(), 2);
-            EXPECT_EQ(slot0->GetAvatar(), 0);
-            EXPECT_EQ(slot0->GetClothes(), 2);
-            EXPECT_EQ(slot0->GetGoalType(), QVProfile::CalculateGoal(170, 65, 2, 25));
-            ASSERT_EQ(slot0->GetCustomSessionCount(), 1);
-            QVCustomSession* session = slot0->GetIndexedCustomSession(0);
-            ASSERT_EQ(session->GetExerciseCount(), 1);
-            EXPECT_EQ(session->m_aExercises[0], FirstCardio());
-            EXPECT_NE(FirstCardio(), 0);
-        }
-        delete menu;
-        // What the flash holds: the next run's load.
-        QVProfileManager::deleteinstance();
-        QVProfileManager* next = Profiles();
-        next->Init();
-        next->LoadProfiles();
-        EXPECT_EQ(qvAppName(next->GetProfile(0)->GetName()), r.slot0);
-        if (r.slot0[0]) {
-            EXPECT_EQ(next->GetProfile(0)->GetWeight(), r.weight);
-        }
-    }
-}
-
-// The road over the game's disc on 16 ms frames: the menu (a fresh save and
-// the fixed player), A launches the workout in the Beach, whose intro hands
-// over to the run, whose summary A leaves; the menu saves; 2 launches a
-// dance in the Dance room for two players (the second remote connected
-// before, as two players require it) which comes back with option 48 at 1. The
-// workout-done flag stays 1 from the first workout on.
-TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
+// The road over the game's disc on 16 ms frames, played through the menus:
+// ANNA in the save, the guest's way to the advice screen, where A launches
+// the workout in the Beach, whose intro hands over to the run, whose summary
+// A leaves; the menu saves and goes to the main menu; on the advice screen 2
+// launches a dance in the Dance room for two players (the second remote
+// connected before, as two players require it) which comes back with
+// option 48 at 1. The workout-done flag stays 1 from the first workout on.
+TEST_F(QVAppTest, MenuRoadKeepsTheWorkoutDoneFlag)
 {
     host::remoteConnect(0, host::Attachment::kNone);
+    qvAppSaveAnna(Profiles());
     QVAppLog log;
-    // Each mini game's buttons, set as it is made: held once the menu runs,
-    // let go in the workouts.
+    QVPlayer player;
+    player.onEvent = [&log](const std::string& kind, const std::string& text) {
+        QVAppLog::record(kind.c_str(), text.c_str(), &log);
+    };
     // The workout's session is emptied as the workout is made: the run goes
     // from its countdown straight to the summary, where A (pressed once the
     // summary is up) leaves.
@@ -608,30 +543,24 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
         }
         if (event.rfind("run: grade ", 0) == 0) host::remotePress(0, host::kButtonA);
         if (event != created) return;
-        switch (l.created) {
-        case 1: host::remoteHold(0, host::kButtonA); break;
-        case 2:
-            host::remoteRelease(0, host::kButtonA);
-            zu_singleton<QVSessionManager>::getinstance()->DeleteAllSequences();
-            break;
-        case 3:
-            host::remoteConnect(1, host::Attachment::kNone);
-            host::remoteHold(0, host::kButtonTwo);
-            break;
-        case 4: host::remoteRelease(0, host::kButtonTwo); break;
-        default: break;
-        }
+        if (l.created == 2) zu_singleton<QVSessionManager>::getinstance()->DeleteAllSequences();
+        if (l.created == 3) host::remoteConnect(1, host::Attachment::kNone);
     };
-    log.attach();
     QVApplication* app = App();
     zu_driver::extsetint(kQVOptionRequiredRemotes, 1);
+    QVPlayer_GuestToAdvice(player);
+    player.Click();
+    // The second menu: the save, then the main menu (the workout left
+    // "Memory" at 0), the advice screen again and 2.
+    player.WaitState("Memory", 8000).WaitState("WelcomeChoice").WaitGui().PointAt("Choice1LabelButton").Click();
+    player.WaitState("Advice").Click(WGInput::WII_BUTTON_2);
 
-    // The menu: a fresh save, the player made and saved; A launches the
-    // workout with the player's session.
+    // The menu: ANNA loaded; A on the advice screen launches the guest's
+    // workout (the catalogue's first cardio exercise).
     app->LaunchMiniGame();
-    EXPECT_EQ(QVMenu_GetStartCount(), 1);
     QVProfile* anna = Profiles()->GetProfile(0);
     EXPECT_EQ(qvAppName(anna->GetName()), "ANNA");
+    EXPECT_EQ(Profiles()->GetCurrentProfileIndex(), 3);
     EXPECT_EQ(app->m_iMode, 1);
     EXPECT_EQ(Rooms()->GetCurrentSportsRoomType(), 0);
     EXPECT_GT(zu_singleton<QVSessionManager>::getinstance()->GetSequenceCount(), 0);
@@ -650,7 +579,6 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
 
     // The menu again: saved, not loaded; 2 launches a dance for two.
     app->LaunchMiniGame();
-    EXPECT_EQ(QVMenu_GetStartCount(), 2);
     EXPECT_EQ(anna->GetWeight(), 70);
     EXPECT_EQ(app->m_iMode, 2);
     EXPECT_EQ(Rooms()->GetCurrentSportsRoomType(), 5);
@@ -668,6 +596,8 @@ TEST_F(QVAppTest, StandInRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(ptr_tcppdriverglobal.reportedremotes, 1);
     EXPECT_EQ(log.count("loading: Create Minigame"), 4);
     EXPECT_EQ(g_pMiniGame, nullptr);
+    EXPECT_EQ(player.Failure(), "");
+    EXPECT_TRUE(player.Done());
 
     // The next run finds the player as the second menu saved her.
     QVProfileManager::deleteinstance();

@@ -21,13 +21,13 @@
 
 namespace {
 
-using QVMenuTest = QVMenuRig;
+using QVMenuSceneTest = QVMenuRig;
 
-QVCookieManager* qvMenuCookies() { return zu_singleton<QVCookieManager>::getinstance(); }
+QVCookieManager* qvMenuSceneCookies() { return zu_singleton<QVCookieManager>::getinstance(); }
 
 }  // namespace
 
-TEST_F(QVMenuTest, OpensWithItsCharactersHiddenAndTheSaveScreenFirst)
+TEST_F(QVMenuSceneTest, OpensWithItsCharactersHiddenAndTheSaveScreenFirst)
 {
     Open();
     ASSERT_NE(menu->GetCoach(), nullptr);
@@ -102,7 +102,7 @@ TEST_F(QVMenuTest, OpensWithItsCharactersHiddenAndTheSaveScreenFirst)
 // The save screen's mode by the return flag: loading after power-on (cookie
 // "Memory" 1), saving first after a workout or a dance (the cookie as the
 // workout left it).
-TEST_F(QVMenuTest, TheSaveScreenLoadsAtTheFirstStartAndSavesAfterAWorkout)
+TEST_F(QVMenuSceneTest, TheSaveScreenLoadsAtTheFirstStartAndSavesAfterAWorkout)
 {
     struct Row {
         int32_t returned;
@@ -111,20 +111,20 @@ TEST_F(QVMenuTest, TheSaveScreenLoadsAtTheFirstStartAndSavesAfterAWorkout)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.returned);
         app->m_bWorkoutDone = r.returned;
-        qvMenuCookies()->SetPropertyInt("Memory", 5);
+        qvMenuSceneCookies()->SetPropertyInt("Memory", 5);
         Open();
         auto* memory = dynamic_cast<QVMenuStateMemory*>(menu->GetPendingState());
         ASSERT_NE(memory, nullptr);
         EXPECT_EQ(memory->m_iMode, r.mode);
         EXPECT_EQ(memory->m_bSaveFirst, r.saveFirst);
-        EXPECT_EQ(qvMenuCookies()->GetPropertyInt("Memory"), r.cookie);
+        EXPECT_EQ(qvMenuSceneCookies()->GetPropertyInt("Memory"), r.cookie);
         Close();
     }
 }
 
 // A character whose file cannot be made is left out with a console line;
 // the others are made and the scene runs.
-TEST_F(QVMenuTest, ACharacterThatCannotBeMadeIsLeftOut)
+TEST_F(QVMenuSceneTest, ACharacterThatCannotBeMadeIsLeftOut)
 {
     zu_test_writekeyfile("config/Menu/TraineeAsianWoman.cfgb", {{"Name", "Nobody"}, {"Model", "models/None.mdl"}});
     Open();

@@ -25,12 +25,12 @@ using QVMenuScreenRigTest = QVMenuRig;
 
 // A menu state over the profile-or-guest screen file, whose help button
 // ("LaunchPopup") slides in from the right.
-class QVMenuProbeState : public QVMenuScreen, public QVState {
+class QVMenuScreenRigState : public QVMenuScreen, public QVState {
 public:
     using QVMenuScreen::operator new;
     using QVMenuScreen::operator delete;
 
-    explicit QVMenuProbeState(int32_t waves = 1) : m_iWaves(waves) {}
+    explicit QVMenuScreenRigState(int32_t waves = 1) : m_iWaves(waves) {}
     void InitState() override
     {
         QVMenuScreenDesc desc("MenuProbe", m_iWaves);
@@ -61,7 +61,7 @@ public:
     WGWidget* help = nullptr;
 };
 
-std::u16string qvMenuCopy(const char16_t* in, int32_t units = kQVPopupTextUnits)
+std::u16string qvMenuScreenCopy(const char16_t* in, int32_t units = kQVPopupTextUnits)
 {
     std::u16string out(size_t(units), u'?');
     QVPopup::CopyWithMacro(out.data(), units, in, u"A");
@@ -73,7 +73,7 @@ std::u16string qvMenuCopy(const char16_t* in, int32_t units = kQVPopupTextUnits)
 TEST_F(QVMenuScreenRigTest, AIsHeardOnlyAfterTheEntryAnimationAndBNever)
 {
     Open();
-    auto* probe = Queue(new QVMenuProbeState());
+    auto* probe = Queue(new QVMenuScreenRigState());
     Frame();
     ASSERT_EQ(probe->created, 1);
     ASSERT_NE(probe->help, nullptr);
@@ -118,7 +118,7 @@ TEST_F(QVMenuScreenRigTest, AIsHeardOnlyAfterTheEntryAnimationAndBNever)
 TEST_F(QVMenuScreenRigTest, WavesLieSideBySideAndWrapByTwiceTheirWidth)
 {
     Open();
-    auto* probe = Queue(new QVMenuProbeState());
+    auto* probe = Queue(new QVMenuScreenRigState());
     Frame();
     ASSERT_EQ(probe->m_bWaves, 1);
     for (int32_t i = 0; i < QVMenuScreen::kWaveCount; ++i) {
@@ -151,7 +151,7 @@ TEST_F(QVMenuScreenRigTest, WavesLieSideBySideAndWrapByTwiceTheirWidth)
     EXPECT_NEAR(right->GetX(), before + 0.32f, 1e-3);
 
     // Without the flag, no waves.
-    auto* plain = Queue(new QVMenuProbeState(0));
+    auto* plain = Queue(new QVMenuScreenRigState(0));
     Frame();
     EXPECT_EQ(plain->m_bWaves, 0);
     EXPECT_EQ(plain->GetWidgetByName("Wave0a"), nullptr);
@@ -161,7 +161,7 @@ TEST_F(QVMenuScreenRigTest, WavesLieSideBySideAndWrapByTwiceTheirWidth)
 TEST_F(QVMenuScreenRigTest, PopupOpensGrowsFadesInAndCloses)
 {
     Open();
-    auto* probe = Queue(new QVMenuProbeState());
+    auto* probe = Queue(new QVMenuScreenRigState());
     Frame();
     QVPopup& popup = probe->GetPopup();
     const float shown[] = {0.0f, 103.0f, 110.8f, 0.0f, 26.8f};
@@ -244,11 +244,11 @@ TEST_F(QVMenuScreenRigTest, PopupOpensGrowsFadesInAndCloses)
 TEST_F(QVMenuScreenRigTest, NoPopupOutsideTheMenuAndAGrowingTable)
 {
     ASSERT_EQ(g_pMiniGame, nullptr);
-    auto* never = new QVMenuProbeState();
+    auto* never = new QVMenuScreenRigState();
     EXPECT_EQ(never->GetNbAnims(), 0);
     delete never;
 
-    auto* screen = new QVMenuProbeState();
+    auto* screen = new QVMenuScreenRigState();
     QVMenuScreenDesc desc("Workout", 0);
     ASSERT_EQ(screen->Create(&desc), 1);
     for (int32_t w = 0; w < QV_POPUP_WIDGETS; ++w) EXPECT_EQ(screen->GetPopup().GetWidget(w), nullptr);
@@ -302,17 +302,17 @@ TEST(QVPopupText, MacrosBecomeAAndLongTextsAreCut)
         {u"", u""},
         {nullptr, u""},
     };
-    for (const Row& r : rows) EXPECT_EQ(qvMenuCopy(r.in), std::u16string(r.out));
+    for (const Row& r : rows) EXPECT_EQ(qvMenuScreenCopy(r.in), std::u16string(r.out));
 
     // 600 units keep 513 and the terminator; a macro past the cut adds
     // nothing, one at the cut is cut too.
     const std::u16string longText(600, u'x');
-    EXPECT_EQ(qvMenuCopy(longText.c_str()), std::u16string(513, u'x'));
+    EXPECT_EQ(qvMenuScreenCopy(longText.c_str()), std::u16string(513, u'x'));
     const std::u16string nearEnd = std::u16string(512, u'y') + u"%%M%%tail";
-    EXPECT_EQ(qvMenuCopy(nearEnd.c_str()), std::u16string(512, u'y') + u"A");
+    EXPECT_EQ(qvMenuScreenCopy(nearEnd.c_str()), std::u16string(512, u'y') + u"A");
     const std::u16string unclosed = std::u16string(10, u'z') + u"%%" + std::u16string(600, u'w');
-    EXPECT_EQ(qvMenuCopy(unclosed.c_str()), std::u16string(10, u'z') + u"%%" + std::u16string(501, u'w'));
+    EXPECT_EQ(qvMenuScreenCopy(unclosed.c_str()), std::u16string(10, u'z') + u"%%" + std::u16string(501, u'w'));
     // A small buffer.
-    EXPECT_EQ(qvMenuCopy(u"%%M%%bcd", 3), u"Ab");
-    EXPECT_EQ(qvMenuCopy(u"abc", 1), u"");
+    EXPECT_EQ(qvMenuScreenCopy(u"%%M%%bcd", 3), u"Ab");
+    EXPECT_EQ(qvMenuScreenCopy(u"abc", 1), u"");
 }

@@ -50,6 +50,7 @@
 #include "host/host_debug.h"
 #include "host/host_flash.h"
 #include "host/host_remote.h"
+#include "qvplayer_rig.h"
 #include "zu_driver.h"
 
 namespace {
@@ -625,13 +626,7 @@ void qvwkRoadLog(const char* kind, const char* text, void*)
     QVWkRoadSeen& seen = *s_qvwkRoad;
     const std::string event = std::string(kind) + ": " + text;
     if (event == std::string("loading: ") + kQVCreateMiniGameText) {
-        switch (++seen.created) {
-        case 1: host::remoteHold(0, host::kButtonA); break;
-        case 2: host::remoteRelease(0, host::kButtonA); break;
-        case 3: host::remoteHold(0, host::kButtonTwo); break;
-        case 4: host::remoteRelease(0, host::kButtonTwo); break;
-        default: break;
-        }
+        ++seen.created;
         return;
     }
     if (event != "frame: presented") return;
@@ -669,23 +664,35 @@ void qvwkRoadLog(const char* kind, const char* text, void*)
 
 }  // namespace
 
-// The road on 16 ms frames through the stand-in menu: A starts the
-// workout in room 0 (its scene: names, hand links on both levels of detail,
+// The road on 16 ms frames through the menus, played by the scripted
+// player: the guest's way to the advice screen, where A starts the workout
+// in room 0 (its scene: names, hand links on both levels of detail,
 // mirrors, lights, detail distances, shadow colour), whose intro runs its
 // phases (the recommendation at least 6.0 s, the flight, the welcome, the
 // starting pose 2.5 s before the run); back in the menu the save is
 // written; 2 starts the dance in room 5 (the guest, no reflections).
-TEST_F(QVWorkoutTest, EndToEndThroughTheStandInMenuRoomZeroThenFive)
+TEST_F(QVWorkoutTest, EndToEndThroughTheMenusRoomZeroThenFive)
 {
     host::remoteConnect(0, host::Attachment::kNone);
     host::remoteConnect(1, host::Attachment::kNone);
     zu_driver::extsetint(kQVOptionRequiredRemotes, 1);
     QVWkRoadSeen seen;
     s_qvwkRoad = &seen;
-    WGFramework_setlog(qvwkRoadLog, nullptr);
-    for (int32_t i = 0; i < 4; ++i) app->LaunchMiniGame();
-    const int32_t writesAfter = int32_t(host::flashCalls(host::FlashOp::kWrite));
-    WGFramework_setlog(nullptr, nullptr);
+    int32_t writesAfter = -1;
+    {
+        QVPlayer player;
+        player.onEvent = [](const std::string& kind, const std::string& text) {
+            qvwkRoadLog(kind.c_str(), text.c_str(), nullptr);
+        };
+        QVPlayer_GuestToAdvice(player);
+        player.Click();
+        player.WaitState("Memory", 8000).WaitState("WelcomeChoice").WaitGui().PointAt("Choice1LabelButton").Click();
+        player.WaitState("Advice").Click(WGInput::WII_BUTTON_2);
+        for (int32_t i = 0; i < 4; ++i) app->LaunchMiniGame();
+        writesAfter = int32_t(host::flashCalls(host::FlashOp::kWrite));
+        EXPECT_EQ(player.Failure(), "");
+        EXPECT_TRUE(player.Done());
+    }
     s_qvwkRoad = nullptr;
 
     EXPECT_EQ(seen.workouts, 2);

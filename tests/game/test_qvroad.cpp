@@ -1,0 +1,164 @@
+// The roads the program replays, played by the scripted player through the
+// whole run of the program (start-up screens, managers, mini games, the
+// shut-down) over the game's disc on 16 ms frames, as ./scripts/run.sh runs
+// it: the guest's way to the main menu, the coached workout of the "Advice"
+// screen (left through its pause menu once the first exercise is shown) or
+// its dance for two (left from the results), the save, the quit.
+//
+// With ZU_RECORD_ROADS naming a folder, each case writes its timeline there
+// ("road.input", "dance.input": game/'s files) with the mimic trace of the
+// coach log it saw ("road_mimic.csv", "dance_mimic.csv"); without it the
+// cases are skipped (each plays thousands of frames), since the road's own
+// test replays the files through the program.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "QVCoachLog.h"
+#include "QVMainLoop.h"
+#include "QVWorkout.h"
+#include "QVWorkoutStateDance.h"
+#include "QVWorkoutStateRun.h"
+#include "host/host_config.h"
+#include "host/host_timeline.h"
+#include "qvplayer_rig.h"
+#include "qvtest_fixture.h"
+#include "qvtrace_forms.h"
+
+namespace {
+
+class QVRoadRecord : public QVDiscTest {
+protected:
+    void SetUp() override
+    {
+        const char* folder = std::getenv("ZU_RECORD_ROADS");
+        if (!folder || !*folder) GTEST_SKIP() << "ZU_RECORD_ROADS names no folder";
+        m_folder = folder;
+        QVDiscTest::SetUp();
+        host::Config c = host::config();
+        c.frameMs = 16;
+        host::setConfig(c);
+    }
+
+    // The program's run with the player; its steps end with the quit.
+    void Play(QVPlayer& player, const std::string& preamble)
+    {
+        std::string error;
+        ASSERT_TRUE(host::timelineLoad(preamble, ".", &error)) << error;
+        player.SetPreamble(preamble);
+        QVMainCalls calls = *QVMainLoop_GetDefaultCalls();
+        calls.driverStop = [](zu_texternplugin*) {};
+        QVMainLoop_Run(&calls);
+        ASSERT_EQ(player.Failure(), "");
+        ASSERT_TRUE(player.Done());
+    }
+
+    // The timeline (its trace line after the preamble) and the mimic of the
+    // coach log.
+    void Write(const QVPlayer& player, const std::string& header, const std::string& name, const std::string& trace,
+               const std::string& coachLog)
+    {
+        std::string timeline = player.Timeline();
+        const size_t after = timeline.find('\n', timeline.find("connect"));
+        timeline.insert(after + 1, "t0 accel 0 trace " + trace + "\n");
+        std::ofstream(std::filesystem::path(m_folder) / name) << header << timeline;
+        std::vector<qvtrace::CoachSample> log;
+        std::string error;
+        ASSERT_TRUE(qvtrace::parseCoachLog(coachLog, &log, &error)) << error;
+        std::ofstream(std::filesystem::path(m_folder) / trace)
+            << qvtrace::writeTrace(qvtrace::makeTrace(log, qvtrace::Form{}, 0, qvtrace::kDefaultLead));
+    }
+
+    // The guest's way from the title to the "Advice" screen.
+    static void ToAdvice(QVPlayer& player)
+    {
+        player.Note("The title (after the save screen's load): A.")
+            .WaitState("WelcomeScreen")
+            .Click()
+            .Note("The guest's button.")
+            .WaitState("BeginChoice")
+            .WaitGui()
+            .PointAt("GuestMidButton")
+            .Click()
+            .Note("The main menu's first choice: the coached workout.")
+            .WaitState("WelcomeChoice")
+            .WaitGui()
+            .PointAt("Choice1LabelButton")
+            .Click()
+            .WaitState("Advice");
+    }
+
+    std::string m_folder;
+};
+
+TEST_F(QVRoadRecord, Road)
+{
+    QVPlayer player;
+    player.SetSettle(5);
+    std::string coachLog = std::string(kQVCoachLogColumns) + "\n";
+    bool tipShown = false;
+    player.onEvent = [&](const std::string& kind, const std::string& text) {
+        if (kind == QVWorkoutStateRun::kLogCoach) coachLog += text;
+        if (kind == QVWorkoutStateRun::kLogRun && text.rfind("tip ", 0) == 0) tipShown = true;
+    };
+    ToAdvice(player);
+    player.Note("A on the advice screen starts the guest's workout (the first cardio exercise) in the Beach.")
+        .Click()
+        .Note("Once the first exercise's tip is shown, B opens the pause menu; its second button leaves for the "
+              "menu, which saves.")
+        .WaitUntil("the first exercise's tip", [&] { return tipShown; }, 6000)
+        .Click(WGInput::WII_BUTTON_B)
+        .WaitFrames(10)
+        .PointAt("PauseButton1")
+        .Click()
+        .WaitState("Memory")
+        .WaitState("WelcomeChoice")
+        .Note("The end: the application's quit flag, the shut-down, the leak report.")
+        .Quit();
+    Play(player, "f0 connect 0\nf120 press 0 a\n");
+    Write(player,
+          "# The main job's road: the input timeline ./scripts/run.sh replays (16 ms\n"
+          "# frames of the virtual clock, from an empty flash root on a first run),\n"
+          "# recorded by the scripted player (tests/game/test_qvroad.cpp).\n"
+          "#\n"
+          "# The start-up screen takes A once it has shown 1.5 s; the movies and the\n"
+          "# loading screen follow, then the menu's save screen loads the save (a\n"
+          "# fresh one is written when there is none). Remote 0 plays the coach's\n"
+          "# own movements back during the workout (road_mimic.csv).\n",
+          "road.input", "road_mimic.csv", coachLog);
+}
+
+TEST_F(QVRoadRecord, Dance)
+{
+    QVPlayer player;
+    player.SetSettle(5);
+    std::string coachLog = std::string(kQVCoachLogColumns) + "\n";
+    bool results = false;
+    player.onEvent = [&](const std::string& kind, const std::string& text) {
+        if (kind == QVWorkoutStateDance::kLogCoach) coachLog += text;
+        if (kind == QVWorkoutStateDance::kLogDance && text.rfind("results", 0) == 0) results = true;
+    };
+    ToAdvice(player);
+    player.Note("2 on the advice screen starts a dance of the first choreography for two players in the Dance room.")
+        .Click(WGInput::WII_BUTTON_2)
+        .Note("A on the results goes back to the menu, which saves.")
+        .WaitUntil("the results", [&] { return results; }, 12000)
+        .WaitFrames(120)
+        .Click()
+        .WaitState("Memory")
+        .WaitState("WelcomeChoice")
+        .Note("The end: the application's quit flag, the shut-down, the leak report.")
+        .Quit();
+    Play(player, "f0 connect 0\nf0 connect 1\nf120 press 0 a\n");
+    Write(player,
+          "# The main job's dance: ./scripts/run.sh --input game/dance.input replays it\n"
+          "# (16 ms frames of the virtual clock, from an empty flash root on a first\n"
+          "# run), recorded by the scripted player (tests/game/test_qvroad.cpp).\n"
+          "#\n"
+          "# Remote 0 plays the coach's own movements back (dance_mimic.csv, the\n"
+          "# mimic of the coach log the recording saw); remote 1 stays still.\n",
+          "dance.input", "dance_mimic.csv", coachLog);
+}
+
+}  // namespace
