@@ -18,6 +18,7 @@
 #include "WGScreenManager.h"
 #include "WGSoundManager.h"
 #include "WGSprite.h"
+#include "WGTimer.h"
 #include "host/host_flash.h"
 #include "host/host_os.h"
 #include "qvmenustart_rig.h"
