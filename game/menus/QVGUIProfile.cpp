@@ -26,6 +26,7 @@ constexpr const char* kQVCardGoalIds[] = {"GOAL0", "GOAL1", "GOAL2"};
 }  // namespace
 
 int32_t QVGUIProfile::g_iSelectedProfile = -1;
+int32_t QVGUIProfile::s_bLoadingParts = 0;
 
 const char* const QVGUIProfile::g_sHeadSpriteName[6] = {
     "Male_European_Head",   "Male_African_Head",   "Male_Asian_Head",
@@ -39,7 +40,11 @@ const char* QVGUIProfile_HeadSprite(int32_t sex, int32_t avatar)
     return QVGUIProfile::g_sHeadSpriteName[row * 3 + avatar];
 }
 
-void QVGUIProfile_ResetStatics() { QVGUIProfile::g_iSelectedProfile = -1; }
+void QVGUIProfile_ResetStatics()
+{
+    QVGUIProfile::g_iSelectedProfile = -1;
+    QVGUIProfile::s_bLoadingParts = 0;
+}
 
 QVGUIProfile::Desc::Desc() : profileIndex(-1) {}
 
@@ -80,7 +85,19 @@ int32_t QVGUIProfile::Create(WGWidget::Desc* desc)
     QVGUIProfile::Desc* own = dynamic_cast<QVGUIProfile::Desc*>(desc);
     m_iProfileIndex = own ? own->profileIndex : -1;
     WGScreen* screen = GetScreen();
-    if (!screen || !screen->AddWidgets(QVDisc::kScreenProfileCard, GetName())) return 0;
+    // The parts' file is never read again from inside itself: a card among
+    // a card's parts is refused instead of loading the file without end.
+    if (!screen || s_bLoadingParts) return 0;
+    s_bLoadingParts = 1;
+    int32_t loaded = 0;
+    try {
+        loaded = screen->AddWidgets(QVDisc::kScreenProfileCard, GetName());
+    } catch (...) {
+        s_bLoadingParts = 0;
+        throw;
+    }
+    s_bLoadingParts = 0;
+    if (!loaded) return 0;
     CreateChildren();
     return LoadProfileData() != 0 ? 1 : 0;
 }

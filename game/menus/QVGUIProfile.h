@@ -22,6 +22,8 @@
 // - The card shows its own copy of the player's name (at most 9 units), so
 //   that the label never points into a profile that changes under it.
 // - A part missing from the screen file is left out; the card never uses it.
+// - A card among the parts of a card (the parts' file naming the card's own
+//   class) is refused rather than loading the parts' file without end.
 #pragma once
 #include <cstdint>
 
@@ -106,6 +108,8 @@ public:
     static int32_t g_iSelectedProfile;
     // The faces by sex x 3 + avatar.
     static const char* const g_sHeadSpriteName[6];
+    // 1 while a card loads its parts.
+    static int32_t s_bLoadingParts;
 
     // The lift's rest, top and step per frame (fractions of the height).
     static constexpr float kLiftRest = 0.59f;

@@ -16,6 +16,7 @@
 #include "QVMenuScreen.h"
 #include "QVProfileManager.h"
 #include "QVState.h"
+#include "WGFramework.h"
 #include "WGImage.h"
 #include "WGLabel.h"
 #include "WGLocales.h"
@@ -102,6 +103,8 @@ protected:
         app->StartManage();
         app->EndManage();
         app->Flush();
+        // A scripted player (qvplayer_rig.h) takes its steps on this.
+        WGFramework_log("frame", "presented");
         ++frames;
     }
     void Frames(int32_t n)

@@ -21,6 +21,8 @@
 #include "WGLabel.h"
 #include "WGSprite.h"
 #include "qvmenuprofile_rig.h"
+#include "qvplayer_rig.h"
+#include "zu_testkeyfile.h"
 
 namespace {
 
@@ -362,6 +364,50 @@ TEST_F(QVMenuCardsTest, QuestionWithTheButtonMacroCentredOnItsLine)
     EXPECT_EQ(state->m_pConfirmLabel->GetText(), state->m_szQuestion);
     EXPECT_NEAR(state->m_pConfirmLabel->GetY() + state->m_pConfirmLabel->GetHeight() / 2.0f, 154.6f, 1e-3f);
     EXPECT_FALSE(state->m_pConfirmLabel->IsVisible());
+}
+
+TEST_F(QVMenuCardsTest, TheRemoteReachesTheCardsTheIconsAndTheDialog)
+{
+    MakeProfile(1, u"BEN", 0, 0, 2);
+    Profiles()->SetCurrentProfile(3);
+    auto* state = Open(new QVMenuStateSelectProfile());
+    QVPlayer player;
+    player.PointAt("GUIProfil1#DeleteProfIcon")
+        .Click()
+        .WaitUntil("the dialog", [state] { return state->IsConfirming() != 0; }, 10)
+        .PointAt("ConfirmCancelBtn")
+        .Click()
+        .WaitUntil("the dialog closed", [state] { return state->IsConfirming() == 0; }, 10)
+        .PointAt("GUIProfil0")
+        .Do([state] { EXPECT_EQ(state->GetCard(0)->IsActive(), 1); })
+        .Click()
+        .WaitState("SetName", 10);
+    FramesUntil([&player] { return player.Done() || !player.Failure().empty(); }, 400);
+    EXPECT_EQ(player.Failure(), "");
+    EXPECT_TRUE(player.Done());
+    // The empty slot became the current one; the used one is untouched.
+    EXPECT_EQ(Profiles()->GetCurrentProfileIndex(), 0);
+    EXPECT_EQ(Profiles()->GetProfile(1)->GetIsUsed(), 1);
+}
+
+TEST_F(QVMenuCardsTest, ACardAmongACardsPartsIsRefused)
+{
+    // Parts that name the card's own class: each card would load them again
+    // without end.
+    zu_test_writekeyfile("config/Screen/GUIProfil.cfgb", {{"ChildCountObject", "1"},
+                                                           {"Object0classname", "QVGUIProfil"},
+                                                           {"Object0ChildCountWidget", "1"},
+                                                           {"Object0Widget0name", "Inner"},
+                                                           {"Object0Widget0dimension", "10,10"},
+                                                           {"Object0ChildCountGUIProfile", "1"},
+                                                           {"Object0GUIProfile0index", "0"}});
+    // The screen fails to build (its file did not load whole): no entry
+    // animation to wait for.
+    auto* state = Open(new QVMenuStateSelectProfile(), false);
+    Frames(3);
+    for (int32_t i = 0; i < QVMenuStateSelectProfile::kCardCount; ++i) EXPECT_EQ(state->GetCard(i), nullptr);
+    EXPECT_EQ(state->GetWidgetByName("Inner", "GUIProfil0"), nullptr);
+    EXPECT_EQ(QVGUIProfile::s_bLoadingParts, 0);
 }
 
 }  // namespace
