@@ -12,13 +12,6 @@
 // (the waves, the screen's own file, the popup), the one made two switches
 // before deleted. Target: at most 1.3x (ratio_switch at most 1.3) for each
 // screen.
-//
-// BM_MenuAgeFrames: 600 frames of the age and sex screen with both knobs
-// dragged up and down its tracks (the knob moved and its button's drag
-// event sent each frame, as the screen manager sends it), beside a bare
-// WGScreen holding the same widgets (the screen's file and the waves, no
-// callbacks) whose knobs are moved alike, 600 frames of the application's
-// loop each. Target: at most 1.5x (ratio_frames at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -34,7 +27,6 @@
 #include "WGMiniGame.h"
 #include "WGScreen.h"
 #include "WGScreenManager.h"
-#include "WGSliderButton.h"
 #include "host/host_config.h"
 #include "zu_benchcompare.h"
 #include "zu_benchwg.h"
