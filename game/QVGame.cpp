@@ -2,7 +2,6 @@
 
 #include "QVAdvisedExercise.h"
 #include "QVApplication.h"
-#include "QVCallbackRecord.h"
 #include "QVCookieManager.h"
 #include "QVDanceMusicManager.h"
 #include "QVExerciseManager.h"
@@ -34,7 +33,6 @@ void QVGame_reset()
     // Every game class's statics, one line each (sorted by class).
     QVAdvisedExercise_ResetStatics();
     QVApplication_ResetStatics();
-    QVCallbackRecord_ResetStatics();
     QVCookieManager_ResetStatics();
     QVDanceMusicManager_ResetStatics();
     QVExerciseManager_ResetStatics();

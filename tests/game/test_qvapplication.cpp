@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "QVApplication.h"
-#include "QVCallbackRecord.h"
 #include "QVCookieManager.h"
 #include "QVDanceMusicManager.h"
 #include "QVDiscNames.h"
@@ -356,13 +355,10 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             isShared = true;
         }
         if (isShared) continue;
-        // A built screen's callback: without a widget it reaches no screen
-        // and records nothing.
+        // A screen's callback: without a widget it reaches no screen.
         if (qvAppBuiltCallback(row.function)) {
             char argument[] = "7";
-            const int32_t before = QVCallbackRecord_GetLast().count;
             found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument);
-            EXPECT_EQ(QVCallbackRecord_GetLast().count, before);
             continue;
         }
         if (std::string(row.function) == "QVWorkoutStateDance::OnBackPauseButtonCallBack") {
@@ -386,13 +382,13 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             const std::string function = row.function;
             bool profileScreen = false;
             for (const char* owner : {"QVMenuStateSelectProfile::", "QVMenuStateSetName::", "QVMenuStateSetAge::",
-                                      "QVMenuStateSetIMC::"})
+                                      "QVMenuStateSetIMC::", "QVMenuStateSports::", "QVMenuStateSuggestion::",
+                                      "QVMenuStateChooseAvatar::", "QVMenuStateChooseClothes::",
+                                      "QVMenuStateSummaryProfile::"})
                 if (function.rfind(owner, 0) == 0) profileScreen = true;
             if (profileScreen) {
-                const int32_t before = QVCallbackRecord_GetLast().count;
                 char argument[] = "1";
                 found(nullptr, WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A, argument);
-                EXPECT_EQ(QVCallbackRecord_GetLast().count, before);
                 continue;
             }
         }
@@ -404,15 +400,8 @@ TEST_F(QVAppTest, RegistersTheMenusTablesInOrder)
             EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
             continue;
         }
-        const int32_t before = QVCallbackRecord_GetLast().count;
-        char argument[] = "7";
-        EXPECT_EQ(found(nullptr, WGEVENT_POINTER_ENTERED, WGInput::WII_BUTTON_B, argument), 1);
-        const QVCallbackCall& call = QVCallbackRecord_GetLast();
-        EXPECT_EQ(call.count, before + 1);
-        EXPECT_STREQ(call.function, row.function);
-        EXPECT_EQ(call.event, WGEVENT_POINTER_ENTERED);
-        EXPECT_EQ(call.button, WGInput::WII_BUTTON_B);
-        EXPECT_STREQ(call.user, "7");
+        // Every screen is built: no row is left without its own function.
+        ADD_FAILURE() << row.function << " is bound to no screen's callback";
     }
 
     // The states: every name in order, each making its class in any case;
