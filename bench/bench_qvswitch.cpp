@@ -6,7 +6,8 @@
 // made, loaded (the level "levels/Menu.wld" with its sprite sets, fonts,
 // pictures, sounds and screens, its coach and trainees), installed and
 // started (its save screen queued), two frames until the workout is launched
-// as the advice screen launches it, the menu taken down; the workout over the Beach's level ("levels/Beach.wld")
+// as the music room launches it (a cardio session built as the workout
+// screen builds it), the menu taken down; the workout over the Beach's level ("levels/Beach.wld")
 // made, loaded (its characters and dumbbells), installed, its first frame
 // ending it (QuitWorkout, as the intro's end would later), taken down; the
 // menu again,
@@ -31,7 +32,8 @@
 #include "QVGame.h"
 #include "QVMenu.h"
 #include "QVMenuCallbacks.h"
-#include "QVMenuStateAdvice.h"
+#include "QVAdvisedExercise.h"
+#include "QVMenuChoiceKit.h"
 #include "QVWorkout.h"
 #include "WGFramework.h"
 #include "WGInput.h"
@@ -62,7 +64,7 @@ struct QVBenchSwitchSeen {
 QVBenchSwitchSeen s_qvBenchSwitchSeen;
 
 // The framework's log: the menu's second frame launches the workout as the
-// advice screen does; the workout leaves on its first frame; each install
+// music room does; the workout leaves on its first frame; each install
 // notes the level.
 int32_t s_qvBenchSwitchMenuFrames = 0;
 
@@ -76,7 +78,11 @@ void QVBenchSwitchLog(const char* kind, const char* text, void*)
     } else if (event == "frame: presented") {
         QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
         if (dynamic_cast<QVMenu*>(g_pMiniGame) && ++s_qvBenchSwitchMenuFrames == 2) {
-            QVMenuStateAdvice::BuildSession();
+            // The workout screen's session: one cardio set at the first level.
+            auto* ids = new QVIdList();
+            QVMenuChoice_AppendRandomSet(ids, ADVISED_CARDIO, 0);
+            QVMenuChoice_BuildSession(ids);
+            ids->free();
             char workout[] = "Workout";
             LaunchMinigame(nullptr, WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A, workout);
         }

@@ -350,3 +350,47 @@ void QVPlayer_GuestToAdvice(QVPlayer& player)
         .Click()
         .WaitState("Advice");
 }
+
+void QVPlayer_AdviceToWorkout(QVPlayer& player, int32_t type, int32_t room)
+{
+    static const char* const kTypes[] = {"WKTypeRenfo", "WKTypeCardio", "WKTypeStretch"};
+    char area[16];
+    std::snprintf(area, sizeof area, "RoomArea%d", int(room));
+    player.WaitGui()
+        .PointAt("TypicalSessionButton")
+        .Click()
+        .WaitState("ChooseWorkout")
+        .WaitGui()
+        .PointAt(kTypes[type >= 0 && type < 3 ? type : 1])
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("ChooseRoom")
+        .WaitGui()
+        .PointAt(area)
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("MusicRoom")
+        .WaitGui()
+        .PointAt("3DButtonNext")
+        .Click();
+}
+
+void QVPlayer_MainMenuToDance(QVPlayer& player, int32_t chore, int32_t players)
+{
+    char button[24];
+    std::snprintf(button, sizeof button, "RealButtonChore%d%s", int(chore % 6 + 1), chore >= 6 ? "+" : "");
+    player.WaitState("WelcomeChoice")
+        .WaitGui()
+        .PointAt("Choice2LabelButton")
+        .Click()
+        .WaitState("ChooseChore")
+        .WaitGui()
+        .PointAt(button)
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click();
+    if (players == 2) player.PointAt("ImageTwoPlayers").Click();
+    player.PointAt("3DButtonNext").Click();
+}

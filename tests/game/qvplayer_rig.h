@@ -152,3 +152,16 @@ private:
 // screen: A on the title, the guest's button, the main menu's first choice;
 // done once the advice screen is current.
 void QVPlayer_GuestToAdvice(QVPlayer& player);
+
+// From the "Advice" screen to a workout: the typical session, the workout's
+// type (1 cardio, 2 stretching; strength would ask for its exercises) at the
+// recommended level and length, the next arrow, the room (0 to 5) and its
+// next arrow, then the music room's next arrow: the menu leaves for the
+// workout once the jingle ends.
+void QVPlayer_AdviceToWorkout(QVPlayer& player, int32_t type, int32_t room);
+
+// From the main menu to a dance: its choice, the choreography (0 the
+// first), the next arrow (which asks for the players), two players when
+// asked (the second remote must be connected), the next arrow: the menu
+// leaves for the dance once the jingle ends.
+void QVPlayer_MainMenuToDance(QVPlayer& player, int32_t chore, int32_t players);

@@ -560,12 +560,13 @@ void qvAppSaveAnna(QVProfileManager* profiles)
 }
 
 // The road over the game's disc on 16 ms frames, played through the menus:
-// ANNA in the save, the guest's way to the advice screen, where A launches
-// the workout in the Beach, whose intro hands over to the run, whose summary
-// A leaves; the menu saves and goes to the main menu; on the advice screen 2
-// launches a dance in the Dance room for two players (the second remote
-// connected before, as two players require it) which comes back with
-// option 48 at 1. The workout-done flag stays 1 from the first workout on.
+// ANNA in the save, the guest's way to the advice screen and on through the
+// workout and room screens to the music room, which launches a cardio
+// workout in the Beach, whose intro hands over to the run, whose summary A
+// leaves; the menu saves and goes to the main menu, whose dance choice
+// launches the first choreography in the Dance room for two players (the
+// second remote connected before, as two players require it), which comes
+// back with option 48 at 1. The workout-done flag stays 1 from the first workout on.
 TEST_F(QVAppTest, MenuRoadKeepsTheWorkoutDoneFlag)
 {
     host::remoteConnect(0, host::Attachment::kNone);
@@ -599,14 +600,13 @@ TEST_F(QVAppTest, MenuRoadKeepsTheWorkoutDoneFlag)
     QVApplication* app = App();
     zu_driver::extsetint(kQVOptionRequiredRemotes, 1);
     QVPlayer_GuestToAdvice(player);
-    player.Click();
+    QVPlayer_AdviceToWorkout(player, 1, 0);
     // The second menu: the save, then the main menu (the workout left
-    // "Memory" at 0), the advice screen again and 2.
-    player.WaitState("Memory", 8000).WaitState("WelcomeChoice").WaitGui().PointAt("Choice1LabelButton").Click();
-    player.WaitState("Advice").Click(WGInput::WII_BUTTON_2);
+    // "Memory" at 0) and its dance choice: the first choreography for two.
+    player.WaitState("Memory", 8000);
+    QVPlayer_MainMenuToDance(player, 0, 2);
 
-    // The menu: ANNA loaded; A on the advice screen launches the guest's
-    // workout (the catalogue's first cardio exercise).
+    // The menu: ANNA loaded; the guest's cardio workout in the Beach.
     app->LaunchMiniGame();
     QVProfile* anna = Profiles()->GetProfile(0);
     EXPECT_EQ(qvAppName(anna->GetName()), "ANNA");
@@ -627,7 +627,7 @@ TEST_F(QVAppTest, MenuRoadKeepsTheWorkoutDoneFlag)
     EXPECT_EQ(zu_singleton<QVSessionManager>::getinstance()->GetSequenceCount(), 0);
     anna->m_iWeight = 70;  // changed since the last save
 
-    // The menu again: saved, not loaded; 2 launches a dance for two.
+    // The menu again: saved, not loaded; the dance for two is launched.
     app->LaunchMiniGame();
     EXPECT_EQ(anna->GetWeight(), 70);
     EXPECT_EQ(app->m_iMode, 2);

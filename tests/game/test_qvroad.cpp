@@ -1,9 +1,11 @@
 // The roads the program replays, played by the scripted player through the
 // whole run of the program (start-up screens, managers, mini games, the
 // shut-down) over the game's disc on 16 ms frames, as ./scripts/run.sh runs
-// it: the guest's way to the main menu, the coached workout of the "Advice"
-// screen (left through its pause menu once the first exercise is shown) or
-// its dance for two (left from the results), the save, the quit.
+// it: the guest's way to the main menu, then either the coached workout (the
+// "Advice" screen's typical session, a cardio workout, the Beach, the music
+// room's launch; left through its pause menu once the first exercise is
+// shown) or the dance choice's first choreography for two (left from the
+// results), the save, the quit.
 //
 // With ZU_RECORD_ROADS naming a folder, each case writes its timeline there
 // ("road.input", "dance.input": game/'s files) with the mimic trace of the
@@ -70,8 +72,8 @@ protected:
             << qvtrace::writeTrace(qvtrace::makeTrace(log, qvtrace::Form{}, 0, qvtrace::kDefaultLead));
     }
 
-    // The guest's way from the title to the "Advice" screen.
-    static void ToAdvice(QVPlayer& player)
+    // The guest's way from the title to the main menu.
+    static void ToMainMenu(QVPlayer& player)
     {
         player.Note("The title (after the save screen's load): A.")
             .WaitState("WelcomeScreen")
@@ -81,12 +83,7 @@ protected:
             .WaitGui()
             .PointAt("GuestMidButton")
             .Click()
-            .Note("The main menu's first choice: the coached workout.")
-            .WaitState("WelcomeChoice")
-            .WaitGui()
-            .PointAt("Choice1LabelButton")
-            .Click()
-            .WaitState("Advice");
+            .WaitState("WelcomeChoice");
     }
 
     std::string m_folder;
@@ -102,10 +99,16 @@ TEST_F(QVRoadRecord, Road)
         if (kind == QVWorkoutStateRun::kLogCoach) coachLog += text;
         if (kind == QVWorkoutStateRun::kLogRun && text.rfind("tip ", 0) == 0) tipShown = true;
     };
-    ToAdvice(player);
-    player.Note("A on the advice screen starts the guest's workout (the first cardio exercise) in the Beach.")
+    ToMainMenu(player);
+    player.Note("The main menu's first choice: the coached workout.")
+        .WaitGui()
+        .PointAt("Choice1LabelButton")
         .Click()
-        .Note("Once the first exercise's tip is shown, B opens the pause menu; its second button leaves for the "
+        .WaitState("Advice")
+        .Note("The guest's typical session: a cardio workout at the recommended level and length, in the Beach; "
+              "the music room's next arrow launches it.");
+    QVPlayer_AdviceToWorkout(player, 1, 0);
+    player.Note("Once the first exercise's tip is shown, B opens the pause menu; its second button leaves for the "
               "menu, which saves.")
         .WaitUntil("the first exercise's tip", [&] { return tipShown; }, 6000)
         .Click(WGInput::WII_BUTTON_B)
@@ -139,10 +142,10 @@ TEST_F(QVRoadRecord, Dance)
         if (kind == QVWorkoutStateDance::kLogCoach) coachLog += text;
         if (kind == QVWorkoutStateDance::kLogDance && text.rfind("results", 0) == 0) results = true;
     };
-    ToAdvice(player);
-    player.Note("2 on the advice screen starts a dance of the first choreography for two players in the Dance room.")
-        .Click(WGInput::WII_BUTTON_2)
-        .Note("A on the results goes back to the menu, which saves.")
+    ToMainMenu(player);
+    player.Note("The main menu's dance choice: the first choreography, for two players, in the Dance room.");
+    QVPlayer_MainMenuToDance(player, 0, 2);
+    player.Note("A on the results goes back to the menu, which saves.")
         .WaitUntil("the results", [&] { return results; }, 12000)
         .WaitFrames(120)
         .Click()

@@ -665,12 +665,13 @@ void qvwkRoadLog(const char* kind, const char* text, void*)
 }  // namespace
 
 // The road on 16 ms frames through the menus, played by the scripted
-// player: the guest's way to the advice screen, where A starts the workout
-// in room 0 (its scene: names, hand links on both levels of detail,
+// player: the guest's way to the advice screen and on through the workout,
+// room and music screens, which start a cardio workout in room 0 (its scene: names, hand links on both levels of detail,
 // mirrors, lights, detail distances, shadow colour), whose intro runs its
 // phases (the recommendation at least 6.0 s, the flight, the welcome, the
 // starting pose 2.5 s before the run); back in the menu the save is
-// written; 2 starts the dance in room 5 (the guest, no reflections).
+// written; the main menu's dance choice starts the first choreography for
+// two in room 5 (the guest, no reflections).
 TEST_F(QVWorkoutTest, EndToEndThroughTheMenusRoomZeroThenFive)
 {
     host::remoteConnect(0, host::Attachment::kNone);
@@ -685,9 +686,9 @@ TEST_F(QVWorkoutTest, EndToEndThroughTheMenusRoomZeroThenFive)
             qvwkRoadLog(kind.c_str(), text.c_str(), nullptr);
         };
         QVPlayer_GuestToAdvice(player);
-        player.Click();
-        player.WaitState("Memory", 8000).WaitState("WelcomeChoice").WaitGui().PointAt("Choice1LabelButton").Click();
-        player.WaitState("Advice").Click(WGInput::WII_BUTTON_2);
+        QVPlayer_AdviceToWorkout(player, 1, 0);
+        player.WaitState("Memory", 8000);
+        QVPlayer_MainMenuToDance(player, 0, 2);
         for (int32_t i = 0; i < 4; ++i) app->LaunchMiniGame();
         writesAfter = int32_t(host::flashCalls(host::FlashOp::kWrite));
         EXPECT_EQ(player.Failure(), "");
