@@ -14,15 +14,24 @@
 //   - forgerooms: the forge's two rooms as the world build makes them (slabs,
 //     crates and a pillar, about 200 triangles a room), mask 0; radius 1 to
 //     6, moves of up to 8 on each axis, starts within the rooms.
-//   In both, each room's hull is its scene's one root, parent of the rest.
-//   Both sides give the same answers (contact or not) and the same contact
-//   sectors (checked before timing, else the run fails). Contacts are taken
-//   in the order of the walk, so where a move meets several faces at once
-//   (the triangles' inner edges push spheres too; coplanar faces of
-//   opposite facing meet cylinders under mask 0) another of them may give
-//   the last contact: the counters give the answers whose end points are
-//   identical, those within 0.1 and the farthest apart. Target: at least
-//   10x (ratio below 0.1).
+//   The tessellated rooms at two finenesses (argument fine): the cells as
+//   above (1) and each cell split in four (2, about 44,000 triangles a
+//   room). In both, each room's hull is its scene's one root, parent of the
+//   rest. Both sides give the same answers (contact or not; checked before
+//   timing, else the run fails). Contacts are taken in the order of the
+//   walk, and each contact moves the shape before the next face is tested,
+//   so where a move meets several faces at once (the triangles' inner edges
+//   push spheres too; coplanar faces of opposite facing meet cylinders
+//   under mask 0) another of them may give the last contact and another
+//   end point; the sector of the last contact follows the end point (a
+//   sphere in room A's corner by the doorway is pushed by the inner edge of
+//   a wall's triangle through the shared wall when that face comes first,
+//   and then meets room B's side of the wall), so the sectors must be the
+//   same only where the end points are: the counters give the answers whose
+//   end points are identical, those within 0.1, the farthest apart and the
+//   answers whose last contact lies in another sector. Whether a move meets
+//   anything does not depend on the order: the first sector tested sees
+//   the shape as given. Target: at least 10x (ratio below 0.1).
 // display: two rooms side by side (x -20 .. 0 and 0 .. 20, z -20 .. 0,
 //   each 30 spheres of 144 faces, with their octrees and the sector
 //   octrees), joined by a portal object in each at the shared wall. A frame
@@ -119,8 +128,11 @@ void grid(zu_tscn3d* s, const char* name, V3 o, V3 u, V3 v, int32_t nu, int32_t 
 // Room A spans x from -20 to 20, room B from 20 to 60; y from -10 (ceiling)
 // to 10 (floor, y points down); z from -20 to 20. The shared wall at x = 20
 // has a doorway of |z| < 4 below y = 0.
-zu_tscn3d* room(const char* name, float x0, bool first, uint32_t seed)
+zu_tscn3d* room(const char* name, float x0, bool first, uint32_t seed, int32_t fine)
 {
+    const auto grid = [fine](zu_tscn3d* s, const char* n, V3 o, V3 u, V3 v, int32_t nu, int32_t nv) {
+        worldcollision::grid(s, n, o, u, v, nu * fine, nv * fine);
+    };
     const float x1 = x0 + 40;
     zu_tscn3d* s = zu_scn3d_new();
     zu_scn3d_setname(s, name);
@@ -164,13 +176,16 @@ int32_t findportal(zu_tscn3d* s)
 }
 
 // The two rooms, with or without octrees.
-zu_tworld3d* world(bool octrees)
+zu_tworld3d* world(bool octrees, int32_t fine)
 {
+    // The finer rooms need more than the default heap (the first block is
+    // taken here when the collision rows run first).
+    zu_bench_configurehost(uint64_t(256) << 20);
     zu_tworld3d* w = zu_world3d_new("rooms");
     zu_array_createdebug(&w->nbsector, reinterpret_cast<void**>(&w->sector), sizeof(zu_tsector), 2, "bench",
                          __LINE__);
-    w->sector[0].scn3d = room("room_a", -20, true, 11);
-    w->sector[1].scn3d = room("room_b", 20, false, 12);
+    w->sector[0].scn3d = room("room_a", -20, true, 11, fine);
+    w->sector[1].scn3d = room("room_b", 20, false, 12, fine);
     for (int32_t i = 0; i < 2; ++i) zu_world3d_insertscn3d(w, w->sector[i].scn3d);
     if (octrees) zu_world3d_insertoctree(w);  // sorts the objects
     for (int32_t i = 0; i < 2; ++i) {
@@ -252,17 +267,25 @@ void compare(benchmark::State& state, zu_tworld3d* fast, zu_tworld3d* plain, uin
     std::vector<Answer> a, b;
     run(fast, mask, qs, a);
     run(plain, mask, qs, b);
-    int32_t hits = 0, same = 0, near = 0;
+    int32_t hits = 0, same = 0, near = 0, othersector = 0;
     float worst = 0;
     for (size_t i = 0; i < qs.size(); ++i) {
         const Answer &p = a[i], &q = b[i];
         const float d = std::fmax(std::fabs(p.x - q.x), std::fmax(std::fabs(p.y - q.y), std::fabs(p.z - q.z)));
-        if (p.hit != q.hit || p.sector != q.sector) {
+        // The last contact's sector follows the pushes: where the two orders
+        // of the walk left the shape at different places (d > 0), the next
+        // sector may be met by one road and not the other.
+        const bool moved = d > 0.0f;
+        if (p.hit != q.hit || (p.sector != q.sector && !moved)) {
             state.SkipWithError("the octrees change an answer");
-            std::fprintf(stderr, "query %zu: %d %d (%g %g %g) against %d %d (%g %g %g)\n", i, p.hit, p.sector, p.x,
-                         p.y, p.z, q.hit, q.sector, q.x, q.y, q.z);
+            std::fprintf(stderr,
+                         "query %zu (%s from %.9g %.9g %.9g to %.9g %.9g %.9g, radius %.9g): %d %d (%g %g %g) against "
+                         "%d %d (%g %g %g)\n",
+                         i, qs[i].cylinder ? "cylinder" : "sphere", qs[i].sx, qs[i].sy, qs[i].sz, qs[i].ex, qs[i].ey,
+                         qs[i].ez, qs[i].radius, p.hit, p.sector, p.x, p.y, p.z, q.hit, q.sector, q.x, q.y, q.z);
             break;
         }
+        othersector += p.sector != q.sector;
         if (d > worst) worst = d;
         near += d <= 0.1f;
         hits += p.hit;
@@ -272,21 +295,23 @@ void compare(benchmark::State& state, zu_tworld3d* fast, zu_tworld3d* plain, uin
     state.counters["identical"] = same;
     state.counters["near"] = near;
     state.counters["farthest"] = worst;
+    state.counters["other sector"] = othersector;
     if (!state.error_occurred())
         zu_bench_compare(state, "ratio_ref", [&] { run(fast, mask, qs, a); }, [&] { run(plain, mask, qs, b); });
 }
 
 void collision(benchmark::State& state)
 {
-    zu_tworld3d* fast = world(true);
-    zu_tworld3d* plain = world(false);
+    const int32_t fine = int32_t(state.range(0));
+    zu_tworld3d* fast = world(true, fine);
+    zu_tworld3d* plain = world(false, fine);
     everytriangle(plain);
     compare(state, fast, plain, 1, queries({-24, -12, -22}, {64, 12, 22}, {12, 6, 12}, 0.3f, 2.0f));
     zu_world3d_free(fast);
     zu_world3d_free(plain);
 }
 
-BENCHMARK(collision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(collision)->Arg(1)->Arg(2)->ArgName("fine")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The forge's two rooms as the world build makes them, with their octrees
 // and without.
@@ -523,3 +548,4 @@ BENCHMARK(forgedisplay)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace worlddisplay
+

@@ -260,30 +260,51 @@ void builder::subdivide(size_t r)
             probes.push_back(p);
         }
 
+    // Each probe box becomes a child with the node's items it holds whole.
+    // A box that holds none of them would become a child that the pruning
+    // below removes again, so a box is looked into for the node's items
+    // only. The node's items are in increasing number, and the answer to a
+    // question is the first item from the number asked on inside the box:
+    // an answer past the number asked says that no item between the two is
+    // inside, so those are not asked, and an answer that is one of the
+    // node's items is the answer that item's own question would get. (An
+    // answer before the number asked keeps to one question an item.)
     const size_t first = nodes.size();
+    std::vector<zu_toctreecell> held;
     for (const candidate& p : probes) {
-        int32_t number = 0;
-        if (!fit(p.c, p.s, &number, nullptr)) continue;
+        held.clear();
+        const std::vector<zu_toctreecell>& inc = nodes[r].include;
+        size_t c = 0;
+        while (c < inc.size()) {
+            int32_t number = inc[c].index;
+            void* item = fit(p.c, p.s, &number, nullptr);
+            if (!item) break;
+            if (number <= inc[c].index) {
+                if (number == inc[c].index) held.push_back({number, item});
+                ++c;
+                continue;
+            }
+            c = size_t(std::lower_bound(inc.begin() + std::ptrdiff_t(c) + 1, inc.end(), number,
+                                        [](const zu_toctreecell& a, int32_t n) { return a.index < n; }) -
+                       inc.begin());
+            if (c < inc.size() && inc[c].index == number) {
+                held.push_back({number, item});
+                ++c;
+            }
+        }
+        if (held.empty()) continue;
         bnode kid;
         kid.level = level + 1;
         for (int a = 0; a < 3; ++a) {
             kid.pos[a] = p.c[a];
             kid.size[a] = p.s[a];
         }
+        kid.include = held;
         nodes.push_back(std::move(kid));
         nodes[r].child.push_back(int32_t(nodes.size() - 1));
     }
     if (nodes[r].child.empty()) return;
 
-    // Distribution: an item goes to every child that holds it whole.
-    for (const int32_t k : nodes[r].child) {
-        bnode& kid = nodes[size_t(k)];
-        for (const zu_toctreecell& cell : nodes[r].include) {
-            int32_t number = cell.index;
-            void* item = fit(kid.pos, kid.size, &number, nullptr);
-            if (item && number == cell.index) kid.include.push_back({cell.index, item});
-        }
-    }
     for (const int32_t k : nodes[r].child) refit(size_t(k));
     deduplicate(r);
     for (const int32_t k : nodes[r].child) refit(size_t(k));

@@ -149,6 +149,58 @@ TEST_F(OctreeBuild, TheFaceIndexGivesTheSameTree)
     zu_octree_free(fast);
 }
 
+// An owner that answers only about the item asked: that item when it lies
+// inside the box, else the number before it (which tells the builder nothing
+// about the items after it), so the builder asks one question an item.
+struct oneatatime {
+    zu_tobj3d* object;
+    int64_t questions = 0;
+};
+void* oneatatimecallback(float* outx, float* outy, float* outz, float* outradius, int32_t* index, void* user,
+                         int32_t mode, float x, float y, float z)
+{
+    auto* o = static_cast<oneatatime*>(user);
+    if (mode == 0 && outx) ++o->questions;
+    const int32_t asked = index ? *index : 0;
+    void* item = zu_scn3d_insertoctreecallback(outx, outy, outz, outradius, index, o->object, mode, x, y, z);
+    if (mode != 0 || !item || !outx || *index == asked || asked == 0) return item;
+    *index = asked - 1;
+    return item;
+}
+
+TEST_F(OctreeBuild, SkippingTheItemsAnAnswerPassesOverGivesTheSameTree)
+{
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        mesh m;
+        if (seed == 1) terrain(m, 12);
+        else scatter(m, 250, seed + 20);
+        zu_tobj3d* o = &m.object;
+        oneatatime slow{o};
+        zu_toctree* a = zu_octree_new(oneatatimecallback, &slow, m.centre(0), m.centre(1), m.centre(2), o->sizex,
+                                      o->sizey, o->sizez, 1.0f);
+        zu_toctree* b = buildover(m);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(a->nbnode, b->nbnode);
+        for (int32_t i = 0; i < a->nbnode; ++i) {
+            const zu_toctreenode &p = a->node[i], &q = b->node[i];
+            EXPECT_EQ(std::memcmp(&p.level, &q.level, offsetof(zu_toctreenode, nbchild) - offsetof(zu_toctreenode, level)),
+                      0);
+            ASSERT_EQ(p.nbchild, q.nbchild);
+            for (int32_t k = 0; k < p.nbchild; ++k) EXPECT_EQ(p.child[k].index, q.child[k].index);
+            ASSERT_EQ(p.nbinclude, q.nbinclude);
+            for (int32_t k = 0; k < p.nbinclude; ++k) {
+                EXPECT_EQ(p.include[k].index, q.include[k].index);
+                EXPECT_EQ(p.include[k].pointer, q.include[k].pointer);
+            }
+        }
+        EXPECT_GT(slow.questions, 0);
+        zu_octree_free(a);
+        zu_octree_free(b);
+    }
+}
+
 TEST_F(OctreeBuild, SizesAndMinimaThatGiveNoTree)
 {
     mesh m;
