@@ -588,8 +588,10 @@ zu_base_actorshortlist::zu_base_actorshortlist(zu_tbase* level, uint32_t mask, f
                 }
             const std::vector<int32_t>& nan = g->cells.back();
             found.insert(found.end(), nan.begin(), nan.end());
-            std::sort(found.begin(), found.end());
+            // The ones kept, then in the level's order (the same list as
+            // sorting first: the rejection reads each actor alone).
             for (const int32_t i : found) keep(i);
+            std::sort(l.index.begin(), l.index.end());
             ++g->lists;
             return;
         }
