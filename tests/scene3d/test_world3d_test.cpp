@@ -15,6 +15,9 @@
 #include "zu_array.h"
 #include "zu_eng3d.h"
 #include "zu_eng3d_screenbox.h"
+#include "zu_obj3d_edit.h"
+#include "zu_scn3d_check.h"
+#include "zu_scn3d_octree.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d.h"
@@ -642,6 +645,83 @@ TEST_F(World3dTestTest, SectorOctreesOnlyReorderTheContacts)
     }
     EXPECT_GT(hits, 40);
     EXPECT_GT(same, 380);
+}
+
+TEST_F(World3dTestTest, TessellatedWallsMeetWithOctreesWhatEveryTriangleMeets)
+{
+    // Each room gets a wall of small triangles at z = 9 (20 x 20 cells of
+    // 1, facing into the room); moves and pushes by the shared wall's
+    // corner, with the sector and face octrees and without. Each contact
+    // moves the shape before the next face is tested and the octrees test
+    // the faces in their own order, so where a shape meets several faces at
+    // once (a triangle's inner edges push spheres too) the end may differ,
+    // and with it the sector of the last contact, which may then lie
+    // behind a wall the other order did not push the shape through. Whether
+    // a shape meets anything does not depend on the order: the first sector
+    // tested sees it as given.
+    struct Answer {
+        int32_t hit, sector;
+        float x, y, z;
+    };
+    const auto panel = [](zu_tscn3d* s, float x0) {
+        zu_scn3d_insertobj3d(s, "panel", 0, 0, 0);
+        zu_tobj3d* o = &s->obj3d[s->nbobj3d - 1];
+        constexpr int32_t kCells = 20;
+        for (int32_t j = 0; j <= kCells; ++j)
+            for (int32_t i = 0; i <= kCells; ++i)
+                zu_obj3d_insertpoint(o, x0 + float(i), -10.0f + float(j), 9.0f);
+        for (int32_t j = 0; j < kCells; ++j)
+            for (int32_t i = 0; i < kCells; ++i) {
+                const int32_t a = j * (kCells + 1) + i, b = a + 1, c = a + kCells + 1, d = c + 1;
+                zu_obj3d_insertface(o, a, c, d);
+                zu_obj3d_insertface(o, a, d, b);
+            }
+        o->collisionid = 1;
+        zu_scn3d_check(s);
+    };
+    const auto run = [](zu_tworld3d* w) {
+        std::vector<Answer> out;
+        zu_testdice dice{5171};
+        for (int32_t i = 0; i < 200; ++i) {
+            const float sx = dice.uniform(6, 14), sy = dice.uniform(-9, 9), sz = dice.uniform(5, 9);
+            const float r = dice.uniform(0.3f, 2);
+            Answer a{};
+            float nx = 0, ny = 0, nz = 0;
+            zu_eng3d_setcol3dsector(-1);
+            if (i % 2 == 0) {
+                a.x = sx + dice.uniform(-4, 4), a.y = sy + dice.uniform(-4, 4), a.z = sz + dice.uniform(-2, 4);
+                a.hit = zu_world3d_testcol3dcylinder(w, 1, &a.x, &a.y, &a.z, &nx, &ny, &nz, sx, sy, sz, r);
+            } else {
+                a.hit = zu_world3d_testcol3dsphere(w, 1, &a.x, &a.y, &a.z, &nx, &ny, &nz, sx, sy, sz, r);
+            }
+            a.sector = zu_eng3d_getcol3dsector();
+            out.push_back(a);
+        }
+        return out;
+    };
+    tworooms();
+    panel(world->sector[0].scn3d, -10);
+    panel(world->sector[1].scn3d, 10);
+    const std::vector<Answer> plain = run(world);
+    zu_world3d_insertoctree(world);
+    for (int32_t i = 0; i < 2; ++i) zu_scn3d_insertoctree(world->sector[i].scn3d);
+    int32_t trees = 0;
+    for (int32_t i = 0; i < 2; ++i)
+        for (int32_t k = 0; k < world->sector[i].scn3d->nbobj3d; ++k)
+            trees += world->sector[i].scn3d->obj3d[k].octree.nbnode > 1;
+    ASSERT_GE(trees, 2);
+    const std::vector<Answer> walked = run(world);
+    int32_t hits = 0, same = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const Answer &p = plain[i], &w = walked[i];
+        hits += p.hit;
+        EXPECT_EQ(w.hit, p.hit) << i;
+        const bool moved = std::array<float, 3>{w.x, w.y, w.z} != std::array<float, 3>{p.x, p.y, p.z};
+        if (!moved) EXPECT_EQ(w.sector, p.sector) << i;
+        same += !moved;
+    }
+    EXPECT_GT(hits, 80);
+    EXPECT_GT(same, 140);
 }
 
 TEST_F(World3dTestTest, SpherePushedOnFromSectorToSector)
