@@ -18,7 +18,9 @@
 //     *outradius;
 //   any other mode: null.
 // Construction is deterministic: two callbacks that give the same answers
-// give the same tree, however they find them.
+// give the same tree, however they find them. It relies on mode 0's rule:
+// an answer past the number asked stands for "none of the items between is
+// inside", which are then not asked about.
 #pragma once
 #include <cstdint>
 
