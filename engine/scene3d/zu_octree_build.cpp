@@ -48,8 +48,31 @@ struct builder {
         if (radius) *radius = r;
         return item;
     }
+    // Each item's box once asked (the answers do not change while the tree
+    // is built), by number where the number is a small one.
+    struct kept {
+        bool known = false;
+        float lo[3], hi[3];
+    };
+    std::vector<kept> boxes;
+    static constexpr int32_t kKeptBoxes = 1 << 22;
+
     // Modes 1 and 2 together: the item's box.
     void box(int32_t number, float lo[3], float hi[3])
+    {
+        if (number >= 0 && number < kKeptBoxes) {
+            if (size_t(number) >= boxes.size()) boxes.resize(size_t(number) + 1);
+            kept& k = boxes[size_t(number)];
+            if (!k.known) {
+                asked(number, k.lo, k.hi);
+                k.known = true;
+            }
+            for (int a = 0; a < 3; ++a) lo[a] = k.lo[a], hi[a] = k.hi[a];
+            return;
+        }
+        asked(number, lo, hi);
+    }
+    void asked(int32_t number, float lo[3], float hi[3])
     {
         float c[3] = {0, 0, 0}, h[3] = {0, 0, 0}, r = 0.0f;
         int32_t n = number;
@@ -402,7 +425,7 @@ zu_toctree* zu_octree_new(zu_toctreeinsertcallback callback, void* user, float x
     }
     if (nblevel < 2) return nullptr;
 
-    builder b{callback, user, {}};
+    builder b{callback, user, {}, {}};
     const float c[3] = {x, y, z};
     b.fillroot(c, h);
     for (int32_t level = 0; level < nblevel; ++level) {
