@@ -17,11 +17,13 @@
 // core alone: the same three levels loaded from a memory copy of their file,
 // as a mini game loads its level, the same models read from their files and
 // the same actors and lights inserted (each scene's, as its first frame
-// shows them), installed, uninstalled and freed (zu_base::load, zu_model::
-// load, insertactor, insertlight, install, uninstall, free). What the
-// reference leaves to the scenes: the framework's lists (sprite sets, font
-// and picture bitmaps, sounds, particles, screens), the characters'
-// animations and kits, the catalogue. The levels' names and their model,
+// shows them), installed, the exercise catalogue read (as the application
+// reads it after every install) and deleted, the level uninstalled and freed
+// (zu_base::load, zu_model::load, insertactor, insertlight, install,
+// uninstall, free). What the reference leaves to the scenes: the
+// framework's lists (sprite sets, font and picture bitmaps, sounds,
+// particles, screens), the characters' animations and kits, the loading
+// screen's pictures and the scenes' frames. The levels' names and their model,
 // actor and light counts are compared before timing. Target: at most 1.3x
 // (ratio_levels at most 1.3).
 #include <benchmark/benchmark.h>
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "QVApplication.h"
+#include "QVExerciseManager.h"
 #include "QVGame.h"
 #include "QVMenu.h"
 #include "QVMenuCallbacks.h"
@@ -199,12 +202,15 @@ void QVBenchSwitchLevels(const std::vector<QVBenchSwitchScene>& scenes, std::vec
         }
         for (const std::string& light : scene.lights) base->insertlight(light.c_str());
         base->install();
+        // The application reads the exercise catalogue after every install.
+        zu_singleton<QVExerciseManager>::getinstance();
         if (seen) {
             got.models = zu_base_getnbmodel(base->getbaseclass());
             got.actors = zu_base_getnbactor(base->getbaseclass());
             got.lightCount = base->getnblight();
             seen->push_back(got);
         }
+        zu_singleton<QVExerciseManager>::deleteinstance();
         base->uninstall();
         base->free();
     }
