@@ -269,6 +269,10 @@ void installed(zu_tbase* level)
 
 void BM_LevelLoad(benchmark::State& state)
 {
+    // The frame benchmarks' level stays installed while this one runs. It
+    // is made first: the first call configures the host, which would drop a
+    // disc root set before it (this row run alone).
+    zu_tbase* current = thelevel();
     const std::string disc = ZU_BENCH_SAMPLE_DATA;
     host::setRootPath(host::kDiscRoot, disc);
     zu_file_setcachesize(8192);
@@ -277,8 +281,6 @@ void BM_LevelLoad(benchmark::State& state)
     zu_benchplain::Level plain;
     zu_tbase* ours = nullptr;
     zu_tbase* copy = nullptr;
-    // The frame benchmarks' level stays installed while this one runs.
-    zu_tbase* current = thelevel();
     zu_base_uninstall(current);
     ours = zu_base_load(kLevelFile);
     const bool same = ours && zu_benchplain::freadall(path, bytes) && zu_benchplain::level(bytes.data(), bytes.size(), plain) &&

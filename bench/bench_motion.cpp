@@ -1,4 +1,5 @@
-// The game's motion scoring beside the plain loops it stands for, in one run.
+// The game's motion scoring and the exercise run's frame beside the plain
+// loops and the bare frame they stand for, in one run.
 //
 // BM_QVMotionCompare: QVMotionDetector::Compare of two full detectors (both
 // curves' maxima and minima at 299 turning points each: the coach turning
@@ -9,14 +10,43 @@
 // failing that the last unused within 3, the extra beyond the matches
 // counted). The four counts are compared before timing. Target: at most
 // 1.2x (ratio_plain at most 1.2).
+//
+// BM_QVRunFrame: a frame of the exercise run during an exercise's
+// repetitions (the run's per-frame step: time text, tempo cells, progress
+// bar, both detectors fed on a new coach frame, the idle count; the run
+// screen drawn) beside the bare workout frame (the same frame with no state
+// run and no screen drawn). The workout is built as the menu leaves it for a
+// session of one standing exercise in the Beach, its intro played; before
+// timing, both sides must see the coach repeating the exercise. Target: at
+// most 1.2x (ratio_bare at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "QVApplication.h"
+#include "QVCoach.h"
+#include "QVCookieManager.h"
+#include "QVExerciseManager.h"
+#include "QVGame.h"
 #include "QVMotionDetector.h"
+#include "QVProfile.h"
+#include "QVProfileManager.h"
+#include "QVSequence.h"
+#include "QVSessionManager.h"
+#include "QVSportsRoomManager.h"
+#include "QVWorkout.h"
+#include "QVWorkoutStateRun.h"
+#include "WGMiniGame.h"
+#include "WGScreen.h"
+#include "WGScreenManager.h"
+#include "host/host_remote.h"
 #include "zu_benchcompare.h"
+#include "zu_benchwg.h"
+#include "zu_kestrune.h"
+#include "zu_singleton.h"
 
 namespace {
 
@@ -124,5 +154,105 @@ void BM_QVMotionCompare(benchmark::State& state)
     state.counters["extra"] = ours.extra;
 }
 BENCHMARK(BM_QVMotionCompare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One pass of the frame loop.
+void qvbenchFrame(QVApplication* app)
+{
+    if (g_pMiniGame && g_pMiniGame->m_bPaused == 0) g_pMiniGame->Update();
+    app->Update();
+    app->StartManage();
+    app->Render();
+    app->EndManage();
+    app->Flush();
+}
+
+// The first standing exercise of the catalogue repeated without a
+// demonstration.
+QVExercise* qvbenchExercise()
+{
+    QVExerciseManager* catalogue = zu_singleton<QVExerciseManager>::getinstance();
+    for (int32_t id = 1; id <= kQVExerciseMaxId; ++id)
+        if (QVExercise* e = catalogue->GetExerciseByIndex(id))
+            if (e->GetPosition() == POSITION_STANDING && !e->GetHasTutorial() && e->GetType() == EXERCISE_STRENGTHENING)
+                return e;
+    return nullptr;
+}
+
+// The run in the exercise's repetitions; null when it did not come.
+QVWorkoutStateRun* qvbenchRunOpen(QVApplication* app, QVExercise* e)
+{
+    QVSessionManager* session = zu_singleton<QVSessionManager>::getinstance();
+    session->DeleteAllSequences();
+    auto* sequence = new QVSequence();
+    sequence->InsertExercise(e);
+    session->m_pSequences->add(sequence);
+    zu_singleton<QVSportsRoomManager>::getinstance()->SetCurrentSportsRoom(eSportsRooms(0));
+    app->m_iMode = QV_MODE_FITNESS;
+    app->CreateMiniGame();
+    if (!g_pMiniGame) return nullptr;
+    g_pMiniGame->Load();
+    app->AfterGameLoad();
+    g_pMiniGame->Install();
+    app->AfterGameInstall();
+    g_pMiniGame->Start();
+    auto* workout = dynamic_cast<QVWorkout*>(g_pMiniGame);
+    if (!workout) return nullptr;
+    const std::string cycle = std::string(e->GetAnimationFile()) + "_CYCLE";
+    QVWorkoutStateRun* run = nullptr;
+    for (int32_t i = 0; i < 6000; ++i) {
+        run = dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState());
+        if (run) {
+            // Repetitions without end, so that the timing stays in them.
+            run->m_iRepetitions = 1000000;
+            if (workout->GetCoach()->IsPlayingAnim(const_cast<char*>(cycle.c_str()))) return run;
+        }
+        qvbenchFrame(app);
+    }
+    return nullptr;
+}
+
+void BM_QVRunFrame(benchmark::State& state)
+{
+    zu_bench_wgstartengine();
+    QVGame_link();
+    zu_kestrune_updateoption();
+    zu_bench_wgownflash("motion");
+    host::remoteConnect(0, host::Attachment::kNone);
+    QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstance();
+    profiles->Init();
+    profiles->SetCurrentProfile(0);
+    profiles->GetCurrentProfile()->SetIsUsed(1);
+    QVApplication* app = zu_singleton<QVApplication>::getinstance();
+    QVExercise* e = qvbenchExercise();
+    QVWorkoutStateRun* run = e ? qvbenchRunOpen(app, e) : nullptr;
+    auto* workout = dynamic_cast<QVWorkout*>(g_pMiniGame);
+    if (!run || !workout) {
+        state.SkipWithError("the run did not reach the exercise's repetitions");
+        return;
+    }
+    const std::string cycle = std::string(e->GetAnimationFile()) + "_CYCLE";
+    auto repeating = [workout, &cycle] { return workout->GetCoach()->IsPlayingAnim(const_cast<char*>(cycle.c_str())) != 0; };
+    WGScreenManager* screens = zu_singleton<WGScreenManager>::getinstance();
+    WGScreen* screen = screens->m_pCurrentScreen;
+    // The bare workout frame: no state run and no screen drawn.
+    auto bare = [app, workout, screens, screen, run] {
+        workout->m_pCurrentState = nullptr;
+        screens->m_pCurrentScreen = nullptr;
+        qvbenchFrame(app);
+        workout->m_pCurrentState = run;
+        screens->m_pCurrentScreen = screen;
+    };
+    bare();
+    qvbenchFrame(app);
+    if (!repeating()) {
+        state.SkipWithError("the coach stopped repeating the exercise");
+        return;
+    }
+    zu_bench_compare(
+        state, "ratio_bare", [app] { qvbenchFrame(app); }, bare);
+    if (!repeating()) state.SkipWithError("the coach stopped repeating the exercise while timed");
+    state.counters["target_ratio_bare_max"] = 1.2;
+}
+BENCHMARK(BM_QVRunFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,9 @@
 // coach, the trainee, their reflections and dumbbells, the lights, kits,
 // mirror matrices, hand links, shadows and standing animations) beside
 // loading the same level, the same models from their files, inserting the
-// same actors, lights and animations directly and installing the level.
+// same actors, lights and animations directly and installing the level; both
+// sides read the exercise catalogue after the install, as the application
+// does after every install (QVApplication::AfterGameInstall).
 // Each side is taken down untimed before the next. The actor count and the
 // coach's and the trainee's animation counts are compared before timing.
 // Target: at most 1.2x (ratio_load).
@@ -29,6 +31,7 @@
 
 #include "QVApplication.h"
 #include "QVCoach.h"
+#include "QVExerciseManager.h"
 #include "QVGame.h"
 #include "QVProfileManager.h"
 #include "QVSportsRoomManager.h"
@@ -159,6 +162,9 @@ zu_base* QVBenchWorkoutDirect(const QVBenchWorkoutShape& s, QVBenchWorkoutShape*
         if (scene) model->insertanim(scene, a.name);
     }
     base->install();
+    // The application reads the exercise catalogue after every install, the
+    // workout's as any: the reference reads it too.
+    zu_singleton<QVExerciseManager>::getinstance();
     if (seen) {
         seen->actors = zu_base_getnbactor(base->getbaseclass());
         seen->coachAnims = coach && coach->getskin() ? coach->getskin()->getnbanim() : -1;
@@ -169,6 +175,7 @@ zu_base* QVBenchWorkoutDirect(const QVBenchWorkoutShape& s, QVBenchWorkoutShape*
 
 void QVBenchWorkoutDirectEnd(zu_base*& base)
 {
+    zu_singleton<QVExerciseManager>::deleteinstance();
     if (!base) return;
     base->uninstall();
     base->free();
@@ -239,6 +246,6 @@ void BM_QVWorkoutLoad(benchmark::State& state)
     state.counters["target_ratio_load_max"] = 1.2;
     state.counters["actors"] = double(shape.actors);
 }
-BENCHMARK(BM_QVWorkoutLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_QVWorkoutLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

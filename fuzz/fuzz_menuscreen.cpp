@@ -14,7 +14,8 @@
 // form), then per frame the pointer's x and y (GUI units) and one byte of
 // button states (2 bits each for A and B: idle, pressed, held, released).
 // Seeds: each row's file from the disc the build authors, with frames that
-// point at the screen's corners and centre and press A and B.
+// point at the screen's corners and centre and press A and B; the run's
+// file also without one of its widgets.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "QVMenuTable.h"
 #include "QVDiscNames.h"
 #include "QVStateFactory.h"
+#include "QVWorkoutStateRun.h"
 #include "WGApp.h"
 #include "WGCallbackFactory.h"
 #include "WGCursor.h"
@@ -50,8 +52,8 @@ constexpr int32_t kFrames = 120;
 constexpr size_t kMaxFile = 64u << 10;
 
 // A screen file and the state that reads it: a registered name, "" for the
-// save screen, null for a bare menu screen (the waves' and the popup's
-// files come with every menu screen).
+// save screen, "*Run" for the exercise run, null for a bare menu screen (the
+// waves' and the popup's files come with every menu screen).
 struct FuzzMenuScreenRow {
     const char* file;
     const char* state;
@@ -90,6 +92,10 @@ constexpr FuzzMenuScreenRow kRows[] = {
     {QVDisc::kScreenHistory, "History"},
     {QVDisc::kScreenNutrition, "Nutrition"},
     {QVDisc::kScreenMusicRoom, "MusicRoom"},
+    // The exercise run's display (the workout's run state, here without its
+    // workout): a file that lacks a widget the run drives ends the input
+    // with the game's exception naming it.
+    {QVDisc::kScreenWorkoutRun, "*Run"},
 };
 constexpr size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
@@ -125,6 +131,7 @@ void fuzzMenuScreenRegister()
 QVState* fuzzMenuScreenState(const FuzzMenuScreenRow& row)
 {
     QVState* state = nullptr;
+    if (row.state && std::string(row.state) == "*Run") return new QVWorkoutStateRun();
     if (row.state && !row.state[0]) {
         auto* memory = new QVMenuStateMemory();
         memory->m_iMode = 1;
@@ -228,6 +235,13 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         std::vector<uint8_t> seed = {uint8_t(r), uint8_t(file.size() & 0xFF), uint8_t(file.size() >> 8)};
         seed.insert(seed.end(), file.begin(), file.end());
         seed.insert(seed.end(), drive.begin(), drive.end());
+        seeds.push_back(seed);
+        // The run's file with its "ProgressBar" renamed.
+        if (std::string(kRows[r].file) != QVDisc::kScreenWorkoutRun) continue;
+        const std::string name = std::string("ProgressBar") + '\0';
+        const size_t at = file.find(name);
+        if (at == std::string::npos) continue;
+        seed[3 + at + name.size() - 2] = '~';
         seeds.push_back(seed);
     }
 }

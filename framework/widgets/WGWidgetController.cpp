@@ -236,13 +236,19 @@ int32_t WGWidgetController::Update()
     return UpdateWidgets() ? 1 : 0;
 }
 
-int32_t WGWidgetController::UpdateWidgets()
+namespace {
+
+// The curves applied to every record of the controller (UpdateWidgets).
+// Built twice, for the baseline processor and for one with AVX2, picked at
+// load time: the same operations on the same lanes (no contraction, which
+// the build turns off everywhere), so the same bits, in fewer instructions.
+__attribute__((target_clones("avx2", "default"))) void widgetControllerPlace(WGWidgetController& self)
 {
-    const float p = m_fProgress;
+    const float p = self.m_fProgress;
     // The records' cells, read once: placing a widget changes no record.
-    const int32_t count = GetControlCount();
+    const int32_t count = self.GetControlCount();
     WGWidgetControlStruct* const* cells =
-        count > 0 ? static_cast<WGWidgetControlStruct* const*>(zu_xarray_getptrcell(m_pControls->ptr)) : nullptr;
+        count > 0 ? static_cast<WGWidgetControlStruct* const*>(zu_xarray_getptrcell(self.m_pControls->ptr)) : nullptr;
     // Where p falls depends on a chain's segment count only: found once for
     // the count of the last chain evaluated (usually every chain's).
     int32_t located = -1, k = 0;
@@ -292,9 +298,9 @@ int32_t WGWidgetController::UpdateWidgets()
                 const WGBezierIntLanes c = WGBezier_CubicPreparedColorLanes(pc[k], lanes);
                 w->m_fWidth = d[0];
                 w->m_fHeight = d[1];
-                w->m_fX = m_fX + q[0] - d[0] * 0.5f;
-                w->m_fY = m_fY + q[1] - d[1] * 0.5f;
-                w->m_fZ = m_fZ + q[2];
+                w->m_fX = self.m_fX + q[0] - d[0] * 0.5f;
+                w->m_fY = self.m_fY + q[1] - d[1] * 0.5f;
+                w->m_fZ = self.m_fZ + q[2];
                 w->m_Color = Color{c[0], c[1], c[2], c[3]};
                 continue;
             }
@@ -303,9 +309,9 @@ int32_t WGWidgetController::UpdateWidgets()
             const Color c = record->m_pColorCurve->CalculateAt(k, u);
             w->m_fWidth = d.x;
             w->m_fHeight = d.y;
-            w->m_fX = m_fX + q.x - d.x * 0.5f;
-            w->m_fY = m_fY + q.y - d.y * 0.5f;
-            w->m_fZ = m_fZ + q.z;
+            w->m_fX = self.m_fX + q.x - d.x * 0.5f;
+            w->m_fY = self.m_fY + q.y - d.y * 0.5f;
+            w->m_fZ = self.m_fZ + q.z;
             w->m_Color = c;
             continue;
         }
@@ -318,15 +324,22 @@ int32_t WGWidgetController::UpdateWidgets()
         if (const int32_t n = record->m_pPositionCurve->GetSegmentCount(); n > 0) {
             locate(n);
             const zu_vector3d q = record->m_pPositionCurve->CalculateAt(k, u);
-            w->SetX(m_fX + q.x - w->GetWidth() * 0.5f);
-            w->SetY(m_fY + q.y - w->GetHeight() * 0.5f);
-            w->SetZ(m_fZ + q.z);
+            w->SetX(self.m_fX + q.x - w->GetWidth() * 0.5f);
+            w->SetY(self.m_fY + q.y - w->GetHeight() * 0.5f);
+            w->SetZ(self.m_fZ + q.z);
         }
         if (const int32_t n = record->m_pColorCurve->GetSegmentCount(); n > 0) {
             locate(n);
             w->SetColor(record->m_pColorCurve->CalculateAt(k, u));
         }
     }
+}
+
+}  // namespace
+
+int32_t WGWidgetController::UpdateWidgets()
+{
+    widgetControllerPlace(*this);
     return 1;
 }
 

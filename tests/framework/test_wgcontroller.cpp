@@ -465,7 +465,10 @@ public:
 // A plain image, whose fields the controller writes itself, and an image
 // placed through its setters follow the same random curves (a table of
 // seeds: segment counts, points, colours, run types, time factors, frame
-// lengths) to the same bits in every field, every frame.
+// lengths) to the same bits in every field, every frame; and both are where
+// the step-by-step construction in a caller's buffer (the plain road, built
+// here for the baseline processor whatever the controller's frame is built
+// for) puts them at the controller's progress.
 TEST_F(WGControllerTest, FieldsWrittenDirectlyMatchTheSetters)
 {
     for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
@@ -515,6 +518,20 @@ TEST_F(WGControllerTest, FieldsWrittenDirectlyMatchTheSetters)
             const float b[5] = {setter.m_fX, setter.m_fY, setter.m_fZ, setter.m_fWidth, setter.m_fHeight};
             ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << "frame " << f;
             ASSERT_EQ(std::memcmp(&box->m_Color, &setter.m_Color, sizeof(Color)), 0) << "frame " << f;
+            int32_t k = 0;
+            float u = 0.0f;
+            WGBezier_Locate(controller->GetProgress(), segments, &k, &u);
+            const WGWidgetControlStruct* own = controller->GetControl(box);
+            zu_vector3d wp[kWGBezierMaxPoints];
+            zu_vector2d wd[kWGBezierMaxPoints];
+            Color wc[kWGBezierMaxPoints];
+            const zu_vector2d pd = own->m_pDimensionCurve->GetSegment(k)->CalculatePosition(u, wd);
+            const zu_vector3d pq = own->m_pPositionCurve->GetSegment(k)->CalculatePosition(u, wp);
+            const Color pc = own->m_pColorCurve->GetSegment(k)->CalculatePosition(u, wc);
+            const float plain[5] = {controller->GetX() + pq.x - pd.x * 0.5f, controller->GetY() + pq.y - pd.y * 0.5f,
+                                    controller->GetZIndex() + pq.z, pd.x, pd.y};
+            ASSERT_EQ(std::memcmp(a, plain, sizeof a), 0) << "frame " << f;
+            ASSERT_EQ(std::memcmp(&box->m_Color, &pc, sizeof(Color)), 0) << "frame " << f;
         }
         EXPECT_GT(setter.calls, 0);
         record->m_pWidget = other;

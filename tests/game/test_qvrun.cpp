@@ -5,6 +5,7 @@
 // end to end with the remote replaying traces written from the coach log of
 // a dry run (tools/qvtrace's forms).
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,11 +28,14 @@
 #include "QVWorkout.h"
 #include "QVWorkoutStateRun.h"
 #include "WGApp.h"
+#include "WGButton.h"
 #include "WGFramework.h"
 #include "WGInput.h"
 #include "WGMiniGame.h"
+#include "WGSoundManager.h"
 #include "WGTimer.h"
 #include "host/host_config.h"
+#include "host/host_debug.h"
 #include "host/host_remote.h"
 #include "host/host_timeline.h"
 #include "qvtrace_forms.h"
@@ -342,6 +346,589 @@ protected:
     QVRunLog log;
     QVWorkoutStateRun* run = nullptr;
 };
+
+// ---------------------------------------------------------------- the phases
+
+// The phase machine driven step by step: the run put straight into the
+// workout (no intro), the session's exercises loaded, the start countdown
+// held off, then each transition called as its timer or the
+// coach's animation would call it, checking what the coach and the trainee
+// play next and which callback ends it.
+using qvrunCallback = WGAnimCallback;
+using Run = QVWorkoutStateRun;
+
+class QVRunPhasesTest : public QVRunTest {
+protected:
+    void Prepare(const std::vector<std::vector<QVExercise*>>& sequences, int32_t room = 0)
+    {
+        for (const auto& list : sequences)
+            for (QVExercise* e : list) ASSERT_NE(e, nullptr);
+        MakeSession(sequences);
+        // Straight to the run, without the intro.
+        App()->m_iMode = QV_MODE_FITNESS;
+        OpenWorkout(room);
+        workout->ChangeState(new QVWorkoutStateRun());
+        ASSERT_TRUE(FramesUntil([&] { return dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState()) != nullptr; }, 10));
+        run = dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState());
+        run->m_fStartCountdown = 1.0e9f;
+        Profile()->m_bCameraAuto = 0;
+        // The rest poses and the transitions between them, as the intro asks
+        // for them.
+        workout->PreloadStandAnimations();
+        for (const auto& list : sequences)
+            for (QVExercise* e : list) workout->PreloadAnimations(e);
+        ASSERT_TRUE(FramesUntil([&] { return !workout->HasAsyncLoads(); }, 600));
+        ASSERT_EQ(Session()->SetCurrentSequenceIndex(0), 1);
+        run->m_iSequenceKind = Run::SEQUENCE_NORMAL;
+        host::debugClear();
+    }
+
+    // Frames until the animations asked for are loaded (an exercise's start
+    // asks for the next one's), nothing bound to the animations meanwhile.
+    void Settle()
+    {
+        Coach()->ClearAllAnimCallbacks();
+        Trainee()->ClearAllAnimCallbacks();
+        run->m_pBubbleTimer->Reset();
+        run->m_pChangeExoTimer->Reset();
+        run->m_pDidacDelayTimer->Reset();
+        ASSERT_TRUE(FramesUntil([&] { return !workout->HasAsyncLoads(); }, 600));
+    }
+
+    // The exercise-change timer's end for the exercise of that index.
+    void StartExercise(int32_t index)
+    {
+        Run::ChangeCurrentExerciseCallback(run->m_pChangeExoTimer, reinterpret_cast<void*>(intptr_t(index)));
+    }
+
+    // The callbacks an entity has bound to its current animation.
+    static const AnimCallback* Bound(WGEntity* e)
+    {
+        const std::string anim = e->m_pCurrentAnimName ? e->m_pCurrentAnimName : "";
+        for (const AnimCallback& c : e->m_aAnimCallbacks)
+            if (c.m_bUsed && anim == c.m_sAnimName.getstrbuffer()) return &c;
+        return nullptr;
+    }
+    static qvrunCallback EndOf(WGEntity* e)
+    {
+        const AnimCallback* c = Bound(e);
+        return c ? c->m_pEndCallback : nullptr;
+    }
+    static qvrunCallback DuringOf(WGEntity* e)
+    {
+        const AnimCallback* c = Bound(e);
+        return c ? c->m_pDuringCallback : nullptr;
+    }
+
+    // The entity's animation ends: its end callback runs as the entity's
+    // update would run it.
+    static void Fire(WGEntity* e)
+    {
+        const AnimCallback* c = Bound(e);
+        ASSERT_NE(c, nullptr) << (e->m_pCurrentAnimName ? e->m_pCurrentAnimName : "");
+        ASSERT_NE(c->m_pEndCallback, nullptr);
+        const WGAnimCallback end = c->m_pEndCallback;
+        void* user = c->m_pEndUserData;
+        char name[512];
+        std::snprintf(name, sizeof name, "%s", e->m_pCurrentAnimName);
+        end(e, name, user);
+    }
+
+    // The coach plays anim, ended by end; the trainee plays trainee.
+    void ExpectPhase(const std::string& anim, qvrunCallback end, const std::string& trainee)
+    {
+        EXPECT_EQ(CoachAnim(), anim);
+        EXPECT_EQ(EndOf(Coach()), end) << anim;
+        EXPECT_EQ(TraineeAnim(), trainee) << anim;
+    }
+
+    WGTimerCallback BubblePending() const
+    {
+        return run->m_pBubbleTimer->IsRunning() ? run->m_pBubbleTimer->m_pEndCallback : nullptr;
+    }
+    // The camera's move aims at the didactic view.
+    bool DidacticView() const { return workout->m_CamMove.m_fTargetX == -7.1f && workout->m_CamMove.m_fTargetZ == 224.9f; }
+
+    static std::string A(QVExercise* e, const char* suffix) { return std::string(e->GetAnimationFile()) + suffix; }
+
+    // Console lines holding the text.
+    static int32_t ConsoleCount(const std::string& text)
+    {
+        int32_t n = 0;
+        for (const std::string& line : host::debugLines()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+QVExercise* qvrunTaught(ePosition position)
+{
+    return qvrunFind([position](QVExercise* x) {
+        return x->GetID() >= 0 && x->GetPosition() == position && x->GetHasTutorial() && x->GetType() == EXERCISE_STRENGTHENING;
+    });
+}
+
+// The start of an exercise by where the coach stands and where the exercise
+// is done: a floor exercise after a floor one starts at once, a standing one
+// after it gets both up, a floor one after a standing one gets both down, a
+// step exercise steps up first; each ends in the entry transition with the
+// advice chain started.
+TEST_F(QVRunPhasesTest, StartOfAnExerciseByPosition)
+{
+    QVExercise* floor = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_FLOOR); });
+    QVExercise* floor2 = qvrunFind([floor](QVExercise* x) { return x != floor && qvrunPlain(x, POSITION_FLOOR); });
+    QVExercise* standing = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STANDING); });
+    QVExercise* step = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STEPS); });
+    Prepare({{floor, floor2, standing, floor}, {step}});
+    if (HasFatalFailure()) return;
+    const struct {
+        int32_t sequence, index;
+        uint8_t onFloorBefore;
+        const char* first;       // the coach's first animation ("" for the entry transition)
+        qvrunCallback firstEnd;
+        uint8_t onFloorAfter;
+    } rows[] = {
+        {0, 1, 1, "", &Run::EndAnimInCallBack, 1},  // floor after floor: at once
+        {0, 2, 1, "STAND_RENFO_DOS_TO_STAND_RENFO_DEBOUT", &Run::EndAnimGetUpCallBack, 0},
+        {0, 3, 0, "STAND_RENFO_DEBOUT_TO_STAND_RENFO_DOS", &Run::EndAnimGetDownCallBack, 1},
+        {1, 0, 0, "STEP_IN", &Run::EndAnimStepInCallBack, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.index);
+        ASSERT_EQ(Session()->SetCurrentSequenceIndex(r.sequence), 1);
+        QVSequence* sequence = Session()->GetCurrentSequence();
+        if (r.sequence == 0) sequence->SetCurrentExerciseIndex(r.index - 1);
+        Settle();
+        run->m_bCoachOnFloor = r.onFloorBefore;
+        StartExercise(r.index);
+        QVExercise* e = sequence->GetExerciseByIndex(r.index);
+        EXPECT_EQ(sequence->GetCurrentExerciseIndex(), r.index);
+        if (r.first[0]) {
+            ExpectPhase(r.first, r.firstEnd, r.first);
+            Fire(Coach());
+        }
+        EXPECT_EQ(run->m_bCoachOnFloor, r.onFloorAfter);
+        ExpectPhase(A(e, "_IN"), &Run::EndAnimInCallBack, A(e, "_IN"));
+        EXPECT_EQ(BubblePending(), &Run::EndTimerAdviceExerciceCallback);
+        EXPECT_FLOAT_EQ(run->m_pBubbleTimer->GetDuration(), 0.1f);
+        EXPECT_EQ(run->m_iSequenceKind, Run::SEQUENCE_NORMAL);
+    }
+    // The step exercise to its end: entry, repetitions with the trainee's
+    // frames reported, exit, off the step, then the next exercise in 2 s.
+    Fire(Coach());
+    ExpectPhase(A(step, "_CYCLE"), &Run::EndAnimCycleCallBack, A(step, "_CYCLE"));
+    EXPECT_EQ(DuringOf(Trainee()), &Run::DuringAnimCycleCallBack);
+    EXPECT_EQ(run->m_bPerCycleTimerRunning, 1);
+    EXPECT_GE(run->m_iRepetitions, 1);
+    for (int32_t i = 1; i < run->m_iRepetitions; ++i) {
+        Fire(Coach());
+        EXPECT_EQ(run->m_iCycleIndex, i);
+        EXPECT_EQ(CoachAnim(), A(step, "_CYCLE"));
+    }
+    Fire(Coach());
+    EXPECT_EQ(run->m_bPerCycleTimerRunning, 0);
+    ExpectPhase(A(step, "_OUT"), &Run::EndAnimOutCallBack, A(step, "_OUT"));
+    Fire(Coach());
+    ExpectPhase("STEP_OUT", &Run::EndAnimStepOutCallBack, "STEP_OUT");
+    const int32_t scored = run->m_iScoredCount;
+    Fire(Coach());
+    EXPECT_EQ(run->m_iScoredCount, scored + 1);
+    EXPECT_TRUE(run->m_pChangeExoTimer->IsRunning());
+    EXPECT_FLOAT_EQ(run->m_pChangeExoTimer->GetDuration(), 2.0f);
+    EXPECT_EQ(run->m_pChangeExoTimer->m_pEndUserData, reinterpret_cast<void*>(intptr_t(1)));
+}
+
+// A demonstrated floor exercise with the coach already on the floor: the
+// coach gets up, gets down again with the demonstration, gets up once more
+// and gets down with the trainee before the movement; the didactic view is
+// left at the demonstration's end. A standing one is demonstrated from where
+// the coach stands, the music faded out meanwhile.
+TEST_F(QVRunPhasesTest, DemonstrationsOnTheFloorAndStanding)
+{
+    QVExercise* floor = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_FLOOR); });
+    QVExercise* taughtFloor = qvrunTaught(POSITION_FLOOR);
+    QVExercise* taughtStanding = qvrunTaught(POSITION_STANDING);
+    Prepare({{floor, taughtFloor, taughtStanding}});
+    if (HasFatalFailure()) return;
+    QVSequence* sequence = Session()->GetCurrentSequence();
+    sequence->SetCurrentExerciseIndex(0);
+    run->m_bCoachOnFloor = 1;
+    run->m_bDidacShown = 1;
+    StartExercise(1);
+    EXPECT_EQ(run->m_iSequenceKind, Run::SEQUENCE_TUTORIAL);
+    EXPECT_EQ(run->m_bMusicPlaying, 0);
+    EXPECT_EQ(run->m_bDidacShown, 0);
+    // The trainee gets up too, then stands and watches.
+    ExpectPhase("STAND_RENFO_DOS_TO_STAND_RENFO_DEBOUT", &Run::EndAnimDidacGetUpCallBack,
+                "STAND_RENFO_DOS_TO_STAND_RENFO_DEBOUT");
+    EXPECT_STREQ(Trainee()->m_pNextAnimName, "STAND_RENFO_DEBOUT");
+    Fire(Coach());
+    EXPECT_EQ(run->m_bCoachOnFloor, 0);
+    ExpectPhase("STAND_RENFO_DEBOUT_TO_STAND_RENFO_DOS", &Run::EndAnimDidacGetDownCallBack, "STAND_RENFO_DEBOUT");
+    EXPECT_EQ(BubblePending(), &Run::EndTimerDidacExerciceCallback);
+    Fire(Coach());
+    EXPECT_EQ(run->m_bCoachOnFloor, 1);
+    ExpectPhase(A(taughtFloor, "_DIDAC"), &Run::EndAnimDidacCallBack, "STAND_RENFO_DEBOUT");
+    EXPECT_TRUE(DidacticView());
+    Fire(Coach());
+    EXPECT_FALSE(DidacticView());
+    EXPECT_EQ(run->m_iSequenceKind, Run::SEQUENCE_NORMAL);
+    ExpectPhase("STAND_RENFO_DOS_TO_STAND_RENFO_DEBOUT", &Run::EndAnimDidacCoachGetUpCallBack, "STAND_RENFO_DEBOUT");
+    Fire(Coach());
+    ExpectPhase("STAND_RENFO_DEBOUT_TO_STAND_RENFO_DOS", &Run::EndAnimDidacCTGetDownCallBack,
+                "STAND_RENFO_DEBOUT_TO_STAND_RENFO_DOS");
+    Fire(Coach());
+    ExpectPhase("STAND_RENFO_DOS", nullptr, "STAND_RENFO_DOS");
+    EXPECT_TRUE(run->m_pDidacDelayTimer->IsRunning());
+    EXPECT_FLOAT_EQ(run->m_pDidacDelayTimer->GetDuration(), 3.5f);
+    Run::EndAnimDidacDelayCallback(run->m_pDidacDelayTimer, run);
+    ExpectPhase(A(taughtFloor, "_IN"), &Run::EndAnimInCallBack, A(taughtFloor, "_IN"));
+    EXPECT_EQ(BubblePending(), &Run::EndTimerAdviceExerciceCallback);
+
+    // Standing, the coach standing: the demonstration at once, in the
+    // didactic view; at its end the rest pose and the 3.5 s delay.
+    sequence->SetCurrentExerciseIndex(1);
+    run->m_bCoachOnFloor = 0;
+    run->m_iSequenceKind = Run::SEQUENCE_NORMAL;
+    Settle();
+    StartExercise(2);
+    EXPECT_EQ(run->m_iSequenceKind, Run::SEQUENCE_TUTORIAL);
+    ExpectPhase(A(taughtStanding, "_DIDAC"), &Run::EndAnimDidacCallBack, "STAND_RENFO_DEBOUT");
+    EXPECT_TRUE(DidacticView());
+    EXPECT_EQ(BubblePending(), &Run::EndTimerDidacExerciceCallback);
+    EXPECT_FLOAT_EQ(run->m_pBubbleTimer->GetDuration(), 1.0f);
+    Fire(Coach());
+    EXPECT_FALSE(DidacticView());
+    ExpectPhase("STAND_RENFO_DEBOUT", nullptr, "STAND_RENFO_DEBOUT");
+    EXPECT_TRUE(run->m_pDidacDelayTimer->IsRunning());
+    Run::EndAnimDidacDelayCallback(run->m_pDidacDelayTimer, run);
+    ExpectPhase(A(taughtStanding, "_IN"), &Run::EndAnimInCallBack, A(taughtStanding, "_IN"));
+
+    // In the first sequence nothing is demonstrated.
+    sequence->SetCurrentExerciseIndex(1);
+    run->m_iSequenceKind = Run::SEQUENCE_FIRST;
+    Settle();
+    StartExercise(2);
+    EXPECT_EQ(run->m_iSequenceKind, Run::SEQUENCE_FIRST);
+    ExpectPhase(A(taughtStanding, "_IN"), &Run::EndAnimInCallBack, A(taughtStanding, "_IN"));
+}
+
+// The repetitions: the largest whole number that fits in 30 s, at least one;
+// the cycle timer runs them all, the per-cycle timer one.
+TEST_F(QVRunPhasesTest, RepetitionsOfSevenAndFortySeconds)
+{
+    QVExercise* standing = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STANDING); });
+    Prepare({{standing}});
+    if (HasFatalFailure()) return;
+    const std::string cycle = A(standing, "_CYCLE");
+    zu_skin* skin = Coach()->m_pModel->getskin();
+    const int32_t frames = skin->getanimsize(skin->getnamedanim(cycle.c_str()));
+    ASSERT_GT(frames, 1);
+    const struct {
+        float seconds;
+        int32_t repetitions;
+    } rows[] = {{7.0f, 4}, {40.0f, 1}, {9.0f, 3}, {29.0f, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.seconds);
+        // The speed the entity gives its skin is 1638 / the optimising factor.
+        const float speed = float(frames - 1) * 65536.0f / (r.seconds * 1000.0f);
+        Coach()->SetOptimizeAnimFactor(1638.0f / speed);
+        char name[512];
+        std::snprintf(name, sizeof name, "%s", cycle.c_str());
+        run->m_iCycleIndex = 2;
+        run->CalculTimeCycle(1, name);
+        const float d = Run::AnimationLength(Coach(), name);
+        // The speed is a whole number: the length comes within 2 %.
+        EXPECT_NEAR(d, r.seconds, r.seconds * 0.02f);
+        EXPECT_EQ(run->m_iRepetitions, r.repetitions);
+        EXPECT_NEAR(run->m_pCycleTimer->GetDuration(), r.seconds * float(r.repetitions), r.seconds * 0.08f);
+        EXPECT_EQ(run->m_iCycleIndex, 0);
+        EXPECT_FLOAT_EQ(run->m_pCycleTimer->GetDuration(), d * float(r.repetitions));
+        EXPECT_TRUE(run->m_pCycleTimer->IsRunning());
+        EXPECT_FLOAT_EQ(run->m_pPerCycleTimer->GetDuration(), d);
+        EXPECT_EQ(run->m_pPerCycleTimer->m_iLoop, 1);
+        EXPECT_EQ(run->m_bPerCycleTimerRunning, 1);
+    }
+    // A bare animation (isCycle 0): no per-cycle timer.
+    run->m_bPerCycleTimerRunning = 0;
+    char name[512];
+    std::snprintf(name, sizeof name, "%s", cycle.c_str());
+    run->CalculTimeCycle(0, name);
+    EXPECT_EQ(run->m_bPerCycleTimerRunning, 0);
+    // A speed of 0: one repetition, no cycle timer, a console line.
+    Coach()->SetOptimizeAnimFactor(1.0e9f);
+    run->CalculTimeCycle(1, name);
+    EXPECT_EQ(run->m_iRepetitions, 1);
+    EXPECT_FALSE(run->m_pCycleTimer->IsRunning());
+    EXPECT_EQ(ConsoleCount("no repetition length for " + cycle), 1);
+}
+
+// The trainee stops at a repetition boundary once the player has stood still
+// for more than 60 frames, and comes back when the player moves at a frame
+// where its entry would end with one of the coach's repetitions; an idle
+// trainee keeps its pose while the coach plays the exit.
+TEST_F(QVRunPhasesTest, IdleTraineeStopsAndComesBack)
+{
+    QVExercise* standing = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STANDING); });
+    Prepare({{standing}});
+    if (HasFatalFailure()) return;
+    Session()->GetCurrentSequence()->SetCurrentExerciseIndex(0);
+    run->StartMovementCycle();
+    Fire(Coach());  // the entry
+    ASSERT_EQ(CoachAnim(), A(standing, "_CYCLE"));
+    run->m_iRepetitions = 4;
+    WGInput* input = zu_singleton<WGInput>::getinstance();
+    float* acc = input->m_aInputStates[0].m_aAccState;
+
+    // The trainee's frames count the still ones.
+    acc[WGInput::ACC_MEANVALUE] = 1.0f;
+    for (int32_t i = 0; i < 60; ++i) Run::DuringAnimCycleCallBack(Trainee(), nullptr, run);
+    EXPECT_EQ(run->m_iIdleFrameCount, 60);
+    Fire(Coach());  // 60 frames: not yet
+    EXPECT_EQ(run->m_bTraineeIdle, 0);
+    EXPECT_EQ(TraineeAnim(), A(standing, "_CYCLE"));
+    Run::DuringAnimCycleCallBack(Trainee(), nullptr, run);
+    EXPECT_EQ(run->m_iIdleFrameCount, 61);
+    Fire(Coach());  // 61 frames at a boundary: the trainee leaves the movement
+    EXPECT_EQ(run->m_bTraineeIdle, 1);
+    EXPECT_EQ(TraineeAnim(), A(standing, "_OUT"));
+    EXPECT_EQ(EndOf(Trainee()), &Run::BeginCallBackNotMove);
+    EXPECT_NEAR(run->m_fTransitionLength, Run::AnimationLength(Trainee(), A(standing, "_IN").c_str()), 1e-6);
+    EXPECT_EQ(CoachAnim(), A(standing, "_CYCLE"));
+    Fire(Trainee());
+    EXPECT_EQ(TraineeAnim(), "STAND_RENFO_DEBOUT");
+    EXPECT_EQ(DuringOf(Trainee()), &Run::DuringCallBackNotMove);
+
+    // Back: only while the player moves, and only when the entry would end
+    // within a frame of a repetition's start.
+    const float T = run->m_fTransitionLength;
+    ASSERT_GT(T, 0.0f);
+    run->m_pPerCycleTimer->Init(T + 2.0f, 1, 1, "", 0, nullptr, nullptr, nullptr, nullptr);
+    run->m_pPerCycleTimer->Start();
+    run->m_pCycleTimer->Init(60.0f, 0, 1, "CycleTimer", 0, nullptr, nullptr, nullptr, nullptr);
+    run->m_pCycleTimer->Start();
+    const struct {
+        const char* what;
+        float moving;
+        float remaining;  // of the per-cycle timer
+        bool back;
+    } rows[] = {
+        {"still, in the window", 1.0f, T, false},
+        {"moving, half a second early", 2.0f, T + 0.5f, false},
+        {"moving, in the window", 2.0f, T, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        acc[WGInput::ACC_MEANVALUE] = r.moving;
+        run->m_pPerCycleTimer->m_fRemainingTime = r.remaining;
+        Run::DuringCallBackNotMove(Trainee(), nullptr, run);
+        EXPECT_EQ(run->m_bTraineeIdle, r.back ? 0 : 1);
+    }
+    EXPECT_EQ(run->m_iIdleFrameCount, 0);
+    EXPECT_EQ(TraineeAnim(), A(standing, "_IN"));
+    EXPECT_EQ(EndOf(Trainee()), &Run::EndCallBackNotMove);
+    Fire(Trainee());
+    EXPECT_EQ(TraineeAnim(), A(standing, "_CYCLE"));
+    EXPECT_EQ(DuringOf(Trainee()), &Run::DuringAnimCycleCallBack);
+
+    // Idle again at the last repetition: the coach's exit leaves the
+    // trainee's pose alone; a moving trainee exits with the coach.
+    for (const bool idle : {true, false}) {
+        SCOPED_TRACE(idle);
+        Run::EndAnimInCallBack(Coach(), nullptr, run);
+        run->m_iRepetitions = 2;
+        run->m_iCycleIndex = 1;
+        run->m_bTraineeIdle = idle;
+        if (idle) Trainee()->PlayAnim(const_cast<char*>("STAND_RENFO_DEBOUT"), nullptr);
+        Fire(Coach());
+        ExpectPhase(A(standing, "_OUT"), &Run::EndAnimOutCallBack, idle ? "STAND_RENFO_DEBOUT" : A(standing, "_OUT"));
+    }
+}
+
+// On the step, an exercise without transitions: the idle trainee takes the
+// step's idle pose (the name the animation is loaded under) in both places
+// that ask for it, and comes back into the repetition at the coach's frame.
+TEST_F(QVRunPhasesTest, IdlePoseOnTheStep)
+{
+    QVExercise* step = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STEPS); });
+    ASSERT_NE(step, nullptr);
+    Prepare({{step}});
+    if (HasFatalFailure()) return;
+    Session()->GetCurrentSequence()->SetCurrentExerciseIndex(0);
+    struct Restore {
+        QVExercise* e;
+        ~Restore() { e->SetHasTransitions(1); }
+    } restore{step};
+    step->SetHasTransitions(0);
+    run->StartMovementCycle();
+    ASSERT_EQ(CoachAnim(), A(step, "_CYCLE"));
+    run->m_iRepetitions = 4;
+    run->m_iIdleFrameCount = 61;
+    Fire(Coach());
+    EXPECT_EQ(run->m_bTraineeIdle, 1);
+    EXPECT_EQ(TraineeAnim(), "STAND_RENFO_DEBOUT_02");
+    EXPECT_EQ(DuringOf(Trainee()), &Run::DuringCallBackNotMove);
+    EXPECT_EQ(run->m_fTransitionLength, 0.0f);
+    Trainee()->PlayAnim(const_cast<char*>("STAND_RENFO_DEBOUT"), nullptr);
+    Run::BeginCallBackNotMove(Trainee(), nullptr, run);
+    EXPECT_EQ(TraineeAnim(), "STAND_RENFO_DEBOUT_02");
+
+    // Back without an entry: straight into the repetition.
+    zu_singleton<WGInput>::getinstance()->m_aInputStates[0].m_aAccState[WGInput::ACC_MEANVALUE] = 2.0f;
+    run->m_pPerCycleTimer->m_fRemainingTime = 0.0f;
+    Run::DuringCallBackNotMove(Trainee(), nullptr, run);
+    EXPECT_EQ(run->m_bTraineeIdle, 0);
+    EXPECT_EQ(TraineeAnim(), A(step, "_CYCLE"));
+    EXPECT_EQ(DuringOf(Trainee()), &Run::DuringAnimCycleCallBack);
+}
+
+// Between exercises the previous one's animations go, unless it is the one
+// coming next; a session of one sequence ends after its last exercise with
+// the rest pose, then the summary.
+TEST_F(QVRunPhasesTest, UnloadingAndTheEndOfTheSession)
+{
+    QVExercise* a = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STANDING); });
+    QVExercise* b = qvrunFind([a](QVExercise* x) { return x != a && qvrunPlain(x, POSITION_STANDING); });
+    QVExercise* c = qvrunFind([a, b](QVExercise* x) { return x != a && x != b && qvrunPlain(x, POSITION_STANDING); });
+    Prepare({{a, b, a, c}});
+    if (HasFatalFailure()) return;
+    QVSequence* sequence = Session()->GetCurrentSequence();
+    auto loaded = [&](QVExercise* e) { return Coach()->AnimExists(const_cast<char*>(A(e, "_CYCLE").c_str())) != 0; };
+    ASSERT_TRUE(loaded(a) && loaded(b) && loaded(c));
+    // At b: previous a, next a: a stays (the entities unload one animation
+    // an update).
+    sequence->SetCurrentExerciseIndex(1);
+    run->CompleteExercise(2);
+    Frames(6);
+    EXPECT_TRUE(loaded(a));
+    // At the second a: previous b, next c: b goes.
+    sequence->SetCurrentExerciseIndex(2);
+    run->CompleteExercise(3);
+    Frames(6);
+    EXPECT_FALSE(loaded(b));
+    EXPECT_TRUE(loaded(a));
+
+    // Past the last exercise of the last sequence: the rest pose ends it.
+    sequence->SetCurrentExerciseIndex(3);
+    run->m_pWorkoutTimer->Start();
+    Settle();
+    run->m_bMusicPlaying = 1;
+    StartExercise(4);
+    ExpectPhase("STAND_RENFO_DEBOUT", &Run::EndLastAnimCallBack, "STAND_RENFO_DEBOUT");
+    EXPECT_FALSE(run->m_pWorkoutTimer->IsRunning());
+    EXPECT_EQ(run->m_bMusicPlaying, 0);
+    EXPECT_EQ(run->m_bSummaryShown, 0);
+    Fire(Coach());
+    EXPECT_EQ(run->m_bSummaryShown, 1);
+    EXPECT_EQ(Bound(Coach()), nullptr);
+}
+
+// A coach animation that is refused falls back once to the standing rest
+// pose with the same end callback; when that is refused too the machine
+// waits with a console line.
+TEST_F(QVRunPhasesTest, RefusedAnimationFallsBackOnce)
+{
+    QVExercise* standing = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STANDING); });
+    Prepare({{standing}});
+    if (HasFatalFailure()) return;
+    char missing[] = "NO_SUCH_ANIMATION";
+    EXPECT_EQ(run->SetCurrentAnimation(missing, &Run::DuringAnimCycleCallBack, &Run::EndAnimOutCallBack, 0, 0), 1);
+    ExpectPhase("STAND_RENFO_DEBOUT", &Run::EndAnimOutCallBack, "STAND_RENFO_DEBOUT");
+    EXPECT_EQ(DuringOf(Trainee()), nullptr);
+    EXPECT_EQ(ConsoleCount("cannot play NO_SUCH_ANIMATION"), 1);
+
+    ASSERT_EQ(Coach()->PlayAnim(const_cast<char*>(A(standing, "_CYCLE").c_str()), nullptr), 1);
+    Coach()->DeleteAnimation(const_cast<char*>("STAND_RENFO_DEBOUT"));
+    ASSERT_FALSE(Coach()->AnimExists(const_cast<char*>("STAND_RENFO_DEBOUT")));
+    EXPECT_EQ(run->SetCurrentAnimation(missing, nullptr, &Run::EndAnimOutCallBack, 0, 0), 0);
+    EXPECT_EQ(ConsoleCount("the session waits"), 1);
+    EXPECT_EQ(ConsoleCount("cannot play NO_SUCH_ANIMATION"), 2);
+}
+
+// The per-frame step: the beep of an exercise's last five seconds, the time
+// text, A for the next camera; while paused the time and the progress bar
+// stand still and A neither changes the camera nor leaves the summary.
+TEST_F(QVRunPhasesTest, PerFrameStep)
+{
+    QVExercise* standing = qvrunFind([](QVExercise* x) { return qvrunPlain(x, POSITION_STANDING); });
+    Prepare({{standing}});
+    if (HasFatalFailure()) return;
+    WGInput* input = zu_singleton<WGInput>::getinstance();
+    auto press = [&](bool a) {
+        for (int& state : input->m_aInputStates[0].m_aButtonStates) state = WGInput::BUTTON_IDLE;
+        if (a) input->m_aInputStates[0].m_aButtonStates[0] = WGInput::BUTTON_PRESSED;
+    };
+    ASSERT_EQ(WGInput::kFirstButton, WGInput::WII_BUTTON_A);
+    WGSoundManager* sounds = zu_singleton<WGSoundManager>::getinstance();
+    const char* beep = "Bip_Exercice";
+
+    // The beep: not while the cycle timer is stopped, not at 5.0 s left, at
+    // 4.9 s; stopped at once when the game speed drops to 0.
+    press(false);
+    run->m_pCycleTimer->Stop();
+    run->m_pCycleTimer->m_fRemainingTime = 0.0f;
+    run->UpdateFrame();
+    EXPECT_FALSE(sounds->IsPlaying(beep));
+    run->m_pCycleTimer->Init(30.0f, 0, 1, "CycleTimer", 0, nullptr, nullptr, nullptr, nullptr);
+    run->m_pCycleTimer->Start();
+    run->m_pCycleTimer->m_fRemainingTime = 5.0f;
+    run->UpdateFrame();
+    EXPECT_FALSE(sounds->IsPlaying(beep));
+    run->m_pCycleTimer->m_fRemainingTime = 4.9f;
+    run->UpdateFrame();
+    EXPECT_TRUE(sounds->IsPlaying(beep));
+    g_pApp->ChangeSpeed(0.0f);
+    run->UpdateFrame();
+    EXPECT_FALSE(sounds->IsPlaying(beep));
+    g_pApp->ChangeSpeed(1.0f);
+
+    // The time text and the progress bar.
+    const struct {
+        float elapsed;
+        const char16_t* text;
+    } times[] = {{0.0f, u"00:00"}, {65.5f, u"01:05"}, {599.9f, u"09:59"}, {7200.0f, u"120:00"}};
+    for (const auto& t : times) {
+        run->m_pWorkoutTimer->m_fElapsedTime = t.elapsed;
+        run->UpdateFrame();
+        EXPECT_EQ(std::u16string(run->m_szTimeText), std::u16string(t.text)) << t.elapsed;
+    }
+    run->m_pCycleTimer->m_fElapsedTime = 7.5f;
+    run->UpdateFrame();
+    EXPECT_FLOAT_EQ(run->m_pProgressBar->GetWidth(), 0.25f * run->m_fProgressBarWidth);
+
+    // A: the next camera, not during a demonstration.
+    workout->SetCurrentCam(3);
+    press(true);
+    run->UpdateFrame();
+    EXPECT_EQ(workout->GetCurrentCam(), 4);
+    run->m_iSequenceKind = Run::SEQUENCE_TUTORIAL;
+    run->UpdateFrame();
+    EXPECT_EQ(workout->GetCurrentCam(), 4);
+    run->m_iSequenceKind = Run::SEQUENCE_NORMAL;
+
+    // Paused: nothing moves, A does nothing, not even on the summary.
+    run->m_bPaused = 1;
+    run->m_pWorkoutTimer->m_fElapsedTime = 30.0f;
+    run->m_pCycleTimer->m_fElapsedTime = 15.0f;
+    run->UpdateFrame();
+    EXPECT_EQ(std::u16string(run->m_szTimeText), std::u16string(u"120:00"));
+    EXPECT_FLOAT_EQ(run->m_pProgressBar->GetWidth(), 0.25f * run->m_fProgressBarWidth);
+    EXPECT_EQ(workout->GetCurrentCam(), 4);
+    EXPECT_EQ(g_pApp->GetGameSpeed(), 0.0f);
+    run->m_bSummaryShown = 1;
+    run->UpdateFrame();
+    EXPECT_EQ(Session()->GetSequenceCount(), 1);
+    // Back to the game, then A on the summary leaves for the menu.
+    press(false);
+    EXPECT_EQ(Run::OnBackGameButtonCallBack(run->m_apPauseButton[0], WGEVENT_BUTTON_RELEASED, WGInput::WII_BUTTON_A,
+                                            nullptr),
+              1);
+    EXPECT_EQ(run->m_bPaused, 0);
+    EXPECT_EQ(g_pApp->GetGameSpeed(), 1.0f);
+    press(true);
+    run->UpdateFrame();
+    EXPECT_EQ(Session()->GetSequenceCount(), 0);
+    EXPECT_EQ(workout->GetCurrentCam(), 4);
+}
 
 // One session played: the dry run's coach log, then replays of traces
 // written from it. Each replay samples the coach at the same times with the

@@ -30,6 +30,7 @@
 #include "WGSprite.h"
 #include "WGUtils.h"
 #include "WGWidgetAnimator.h"
+#include "kestrune_locales.h"
 #include "qvscene_rig.h"
 #include "zu_base_facade.h"
 #include "zu_filememory.h"
@@ -754,3 +755,53 @@ TEST_F(QVRunHudTest, DidacticChainWithoutLineZeroShowsNothing)
     EXPECT_EQ(run->m_iDidacLine, 1);
     EXPECT_EQ(Pending(), nullptr);
 }
+
+// With the English texts: a demonstrated exercise's didactic lines 0, 1, 2
+// shown one after the other, 7.5 s each, as advice (orange), then the
+// bubble goes and the chain ends at the first missing line.
+TEST_F(QVRunHudTest, DidacticLinesOneAfterTheOther)
+{
+    // English loaded (the language is switched away and back: the table is
+    // loaded on a change); another language without a table leaves none
+    // behind for the cases that measure without one.
+    WGLocales::AddLanguage(LANGUAGE_EN, "EN", const_cast<uint8_t*>(locales_EN), locales_EN_size, 1);
+    WGLocales* locales = zu_singleton<WGLocales>::getinstance();
+    struct NoTable {
+        WGLocales* locales;
+        ~NoTable() { locales->SetLanguage(LANGUAGE_DE); }
+    } noTable{locales};
+    locales->SetLanguage(LANGUAGE_DE);
+    locales->SetLanguage(LANGUAGE_EN);
+    ASSERT_EQ(locales->IsValidID("PREVIOUS"), 1);
+    Build();
+    QVExercise* taught = Find([](QVExercise* e) {
+        char line[512];
+        return e->GetID() >= 0 && e->GetHasTutorial() && e->GetDidac(line, 2) && !e->GetDidac(line, 3);
+    });
+    ASSERT_NE(taught, nullptr);
+    MakeCurrent(taught);
+    run->m_bDidacShown = 0;
+    run->m_iDidacLine = 7;
+    run->StartDidacChain();
+    Play(1.05f);
+    for (int32_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        char line[512];
+        ASSERT_EQ(taught->GetDidac(line, n), 1);
+        ASSERT_TRUE(BubbleShown());
+        EXPECT_EQ(BubbleId(), line);
+        EXPECT_EQ(TabId(), "TABBUBBLETIP5");
+        EXPECT_STREQ(qvhudSpriteName(run->m_pIconBubble), "IconAdvice");
+        EXPECT_EQ(run->m_bDidacShown, 1);
+        EXPECT_EQ(run->m_iDidacLine, n + 1);
+        EXPECT_EQ(Pending(), &QVHudRun::EndTimerDidacExerciceCallback);
+        EXPECT_FLOAT_EQ(run->m_pBubbleTimer->GetDuration(), 7.5f);
+        Play(7.4f);
+        EXPECT_EQ(BubbleId(), line);
+        Play(0.1f);
+    }
+    EXPECT_FALSE(BubbleShown());
+    EXPECT_EQ(run->m_bDidacShown, 0);
+    EXPECT_EQ(Pending(), nullptr);
+}
+
