@@ -16,8 +16,9 @@
 // (signed, as the cookie "SessionEdited"), bytes 2 and 3 the save's length
 // (little-endian), the save, then per frame the pointer's x and y (GUI
 // units) and one byte of button states (2 bits each for A and B: idle,
-// pressed, held, released). Seeds: saves with no profile and with two
-// players (sessions, workouts, the plan started), over every slot.
+// pressed, held, released). Seeds: saves with no profile (the guest) and with
+// two players (sessions, workouts, the plan started), a session edited and
+// one past the list.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -229,7 +230,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
         const std::vector<uint8_t>* save;
         uint8_t slot;
         int8_t edited;
-    } rows[] = {{&empty, 3, -1}, {&players, 0, 0}, {&players, 1, 2}, {&players, 2, -1}, {&players, 1, 9}};
+    } rows[] = {{&empty, 3, -1}, {&players, 0, 0}, {&players, 1, 9}};
     for (const auto& r : rows) {
         std::vector<uint8_t> seed = {r.slot, uint8_t(r.edited), uint8_t(r.save->size() & 0xFF),
                                      uint8_t(r.save->size() >> 8)};

@@ -28,6 +28,7 @@
 #include "WGFramework.h"
 #include "host/host.h"
 #include "host/host_config.h"
+#include "host/host_disc.h"
 #include "host/host_flash.h"
 #include "host/host_os.h"
 #include "host/host_timeline.h"
@@ -177,6 +178,10 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     return 0;
 }
 
+// Every input runs the whole program: the regression runs each seed, its
+// empty prefix and one flip.
+size_t zu_fuzz_regresscuts() { return 1; }
+
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 {
     // Frames between events, the kind, two arguments. The start-up screens
@@ -185,47 +190,26 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     auto ev = [](std::vector<uint8_t>& s, uint8_t wait, uint8_t kind, uint8_t a = 0, uint8_t b = 0) {
         s.insert(s.end(), {wait, kind, a, b});
     };
-    // The guest: A through the start, A on the title, the guest's button,
-    // the main menu's choices under the pointer.
+    // The guest with a second remote: A through the start (HOME refused
+    // there), A on the title, the guest's button, the main menu under the
+    // pointer, the second remote gone.
     std::vector<uint8_t> guest;
-    ev(guest, 120, 1, 0);
-    for (int32_t i = 0; i < 6; ++i) ev(guest, 100, 1, 0);
+    ev(guest, 30, 5);
+    ev(guest, 30, 1, 6);  // HOME
+    ev(guest, 60, 1, 0);
+    for (int32_t i = 0; i < 4; ++i) ev(guest, 100, 1, 0);
     ev(guest, 10, 0, 128, 160);  // the guest's button
     ev(guest, 30, 1, 0);
     ev(guest, 60, 0, 60, 80);
-    ev(guest, 30, 0, 200, 180);
-    ev(guest, 30, 1, 0);
-    ev(guest, 60, 1, 1);  // B
+    ev(guest, 30, 6);
+    ev(guest, 30, 1, 1);  // B
     seeds.push_back(guest);
-    // The profile choice, its first card, the keyboard.
-    std::vector<uint8_t> cards;
-    ev(cards, 120, 1, 0);
-    for (int32_t i = 0; i < 6; ++i) ev(cards, 100, 1, 0);
-    ev(cards, 10, 0, 128, 110);  // the profile's button
-    ev(cards, 30, 1, 0);
-    ev(cards, 80, 0, 50, 130);  // the first card
-    ev(cards, 30, 1, 0);
-    ev(cards, 80, 0, 40, 170);
-    ev(cards, 20, 1, 0);
-    seeds.push_back(cards);
-    // Damaged data at power-on, then the button; full flash at the save.
+    // Damaged data at power-on (every open refused), then the message's
+    // button: the save-data manager.
     std::vector<uint8_t> faults;
-    ev(faults, 0, 10, uint8_t(host::FlashOp::kOpen), 0x80 | 9);  // authentication, on every open
+    ev(faults, 0, 10, uint8_t(host::FlashOp::kOpen), 0x80 | 9);
     ev(faults, 120, 1, 0);
-    for (int32_t i = 0; i < 8; ++i) ev(faults, 100, 1, 0);
+    for (int32_t i = 0; i < 5; ++i) ev(faults, 100, 1, 0);
     ev(faults, 0, 11);  // cleared
-    ev(faults, 0, 10, uint8_t(host::FlashOp::kWrite), 6);  // no free blocks, once
-    for (int32_t i = 0; i < 4; ++i) ev(faults, 100, 1, 0);
     seeds.push_back(faults);
-    // The second remote, HOME, the drive.
-    std::vector<uint8_t> remotes;
-    ev(remotes, 60, 5);
-    ev(remotes, 60, 1, 6);  // HOME during the start-up screens
-    ev(remotes, 60, 1, 0);
-    ev(remotes, 200, 9, 1);
-    ev(remotes, 100, 1, 0);
-    ev(remotes, 100, 8, 0);
-    ev(remotes, 100, 6);
-    ev(remotes, 100, 1, 0);
-    seeds.push_back(remotes);
 }

@@ -91,6 +91,9 @@ TEST_F(QVProfileRoadTest, AnnaFromPowerOnToTheSave)
         .Click()
         .WaitState("SetAge")
         .WaitGui()
+        // The arrows come out of the knob while the pointer is near it.
+        .PointAt("AgeSliderButton")
+        .WaitFrames(20)
         .PointAt("AgeSliderButtonPlus")
         .Click()
         .Do([] {
@@ -119,25 +122,26 @@ TEST_F(QVProfileRoadTest, AnnaFromPowerOnToTheSave)
         .WaitGui()
         .PointAt("Goal1Label")
         .Click()
-        .Do([] { EXPECT_EQ(Cookies()->GetPropertyInt("Goal"), 1); })
         .PointAt("3DButtonNext")
         .Click()
         .WaitState("ChooseAvatar")
+        // Each screen hands its answer to the cookies as it ends.
+        .Do([] { EXPECT_EQ(Cookies()->GetPropertyInt("Goal"), 1); })
         .WaitGui()
         .PointAt("Face3Image")
         .Click()
-        .Do([] { EXPECT_EQ(Cookies()->GetPropertyInt("Avatar"), 2); })
         .PointAt("3DButtonNext")
         .Click()
         .WaitState("ChooseClothes")
+        .Do([] { EXPECT_EQ(Cookies()->GetPropertyInt("Avatar"), 2); })
         .WaitGui()
         .PointAt("Outfit3Image")
         .Click()
-        .Do([] { EXPECT_EQ(Cookies()->GetPropertyInt("Clothes"), 3); })
         .PointAt("3DButtonNext")
         .Click()
         .WaitState("Summary")
         .Do([] {
+            EXPECT_EQ(Cookies()->GetPropertyInt("Clothes"), 3);
             EXPECT_EQ(LabelText(QVPlayer::ScreenWidget("Name2Label")), u"ANNA");
             EXPECT_EQ(LabelText(QVPlayer::ScreenWidget("Heigh2tLabel")), u"1m70");
             EXPECT_EQ(LabelText(QVPlayer::ScreenWidget("Goal2Label")), Text("GOAL1"));
@@ -180,6 +184,121 @@ TEST_F(QVProfileRoadTest, AnnaFromPowerOnToTheSave)
     EXPECT_EQ(anna->GetCreationDate()->GetMonth(), 3);
     EXPECT_EQ(anna->GetCreationDate()->GetDay(), 14);
     for (int32_t slot = 1; slot < 3; ++slot) EXPECT_EQ(Profiles()->GetProfile(slot)->GetIsUsed(), 0) << slot;
+}
+
+// A name another profile has: the help bubble opens by the 29th frame of
+// 16 ms after the press on Next, and the name screen stays.
+TEST_F(QVProfileRoadTest, ANameAnotherProfileHasIsRefused)
+{
+    MakePlayer();
+    ASSERT_EQ(Profiles()->SaveProfiles(), 1);
+    QVPlayer player;
+    int32_t pressed = -1;
+    ToProfiles(player, app);
+    player.PointAt("GUIProfil1")
+        .Click()
+        .WaitState("SetName")
+        .Do([this] { app->ChangeSpeed(1.0f); })
+        .WaitGui();
+    Type(player, kQVRoadAnna);
+    player.PointAt("3DButtonNext")
+        .Click()
+        .Do([&] { pressed = player.Frames(); })
+        .WaitUntil("the bubble", [] {
+            auto* name = State<QVMenuStateSetName>();
+            return name && name->GetPopup().GetState() == QV_POPUP_OPEN;
+        }, 60)
+        .Do([&] {
+            EXPECT_LE(player.Frames() - pressed, 29);
+            auto* name = State<QVMenuStateSetName>();
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(std::u16string(name->GetPopup().GetText()), Text("GUI_HELP_4b"));
+        })
+        .WaitFrames(10)
+        .Do([] { EXPECT_NE(State<QVMenuStateSetName>(), nullptr); });
+    EndMenu(player);
+    RunMenu();
+    EXPECT_EQ(player.Failure(), "") << player.Timeline();
+    EXPECT_TRUE(player.Done());
+    EXPECT_EQ(ReadBack(1)->GetIsUsed(), 0);
+}
+
+// A profile deleted on confirmation: the guest plays, the save no longer
+// holds it, the title follows.
+TEST_F(QVProfileRoadTest, DeletedOnConfirmation)
+{
+    MakePlayer();
+    ASSERT_EQ(Profiles()->SaveProfiles(), 1);
+    QVPlayer player;
+    ToProfiles(player, app);
+    player.Do([] { EXPECT_EQ(Profiles()->GetProfile(0)->GetIsUsed(), 1); })
+        .PointAt("GUIProfil0#DeleteProfIcon")
+        .Click()
+        .WaitUntil("the dialog", [] {
+            auto* cards = State<QVMenuStateSelectProfile>();
+            return cards && cards->IsConfirming() != 0;
+        }, 30)
+        .PointAt("ConfirmValidBtn")
+        .Click()
+        .WaitState("Memory")
+        .Do([] { EXPECT_EQ(Profiles()->GetCurrentProfileIndex(), 3); })
+        .WaitState("WelcomeScreen");
+    EndMenu(player);
+    RunMenu();
+    EXPECT_EQ(player.Failure(), "") << player.Timeline();
+    EXPECT_TRUE(player.Done());
+    EXPECT_TRUE(RedLines().empty()) << (RedLines().empty() ? "" : RedLines().front());
+    EXPECT_EQ(ReadBack(0)->GetIsUsed(), 0);
+}
+
+// A profile edited from the profile manager: its summary, back to the
+// outfit, another outfit, the summary's button; the save ("Memory" 3) leads
+// back to the profile manager and holds the change.
+TEST_F(QVProfileRoadTest, EditedFromTheProfileManager)
+{
+    QVPlayer player;
+    player.WaitState("Memory")
+        .Do([this] {
+            app->ChangeSpeed(4.0f);
+            MakePlayer();
+            QVPlayer::CurrentState()->GetMachine()->ChangeState(new QVMenuStateWelcomeChoice());
+        })
+        .WaitState("WelcomeChoice")
+        .WaitGui()
+        .PointAt("Choice4LabelButton")
+        .Click()
+        .WaitState("ProfileManager")
+        .WaitGui()
+        .PointAt("ManageProfile0Focus")
+        .Click()
+        .WaitState("Summary")
+        .Do([] { EXPECT_EQ(LabelText(QVPlayer::ScreenWidget("Name2Label")), u"ANNA"); })
+        .WaitGui()
+        .PointAt("3DButtonPrevious")
+        .Click()
+        .WaitState("ChooseClothes")
+        .WaitGui()
+        .PointAt("Outfit2Image")
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("Summary")
+        .WaitGui()
+        .PointAt("SummaryValidButton")
+        .Click()
+        .WaitState("Memory")
+        .Do([] { EXPECT_EQ(Cookies()->GetPropertyInt("Memory"), 3); })
+        .WaitState("ProfileManager");
+    EndMenu(player);
+    RunMenu();
+    EXPECT_EQ(player.Failure(), "") << player.Timeline();
+    EXPECT_TRUE(player.Done());
+    EXPECT_TRUE(RedLines().empty()) << (RedLines().empty() ? "" : RedLines().front());
+    QVProfile* anna = ReadBack(0);
+    EXPECT_EQ(anna->GetIsUsed(), 1);
+    EXPECT_EQ(std::u16string(anna->GetName()), u"ANNA");
+    EXPECT_EQ(anna->GetClothes(), 2);
+    EXPECT_EQ(anna->GetAge(), 30);
 }
 
 }  // namespace
