@@ -11,9 +11,12 @@
 // level file (config/Menu/Menu.cfg), loaded, installed and started the same
 // way, for as many frames, then taken down; the program then ends. Both in
 // wall time (the graphics processor's rasteriser may draw on other
-// threads). Target: at most 1.5x a frame (ratio_frame). The road's wall
-// time from power-on to the launch is reported (road_seconds), with the
-// menu's frames (frames).
+// threads). A frame of the menu is its time from its first frame presented
+// to its last over the frames between; a frame of the bare mini game its
+// frames' time over their count. Target: at most 1.5x a frame
+// (ratio_frame); each run whole, loads included, is ratio_with_loads. The
+// road's wall time from power-on to the launch is reported (road_seconds),
+// with the menu's frames (frames).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,7 +40,11 @@ struct QVBenchRoad {
     double start = 0;         // the program's start
     double launch = 0;        // the workout's launch
     double menu = 0;          // the menu scene's run
+    double menuFirst = -1;    // its first frame presented
+    double menuLast = 0;      // its last
     double reference = 0;     // the bare mini game's run
+    double referenceFrames = 0;  // its frames alone
+    bool inMenu = false;
     int32_t frames = 0;       // frames presented
     int32_t menuFrames = 0;   // during the menu scene's run
     int32_t menuRuns = 0;
@@ -47,8 +54,12 @@ QVBenchRoad* s_road = nullptr;
 
 void qvBenchRoadLog(const char* kind, const char* text, void*)
 {
-    if (s_road && kind && text && std::string(kind) == "frame" && std::string(text) == "presented")
-        ++s_road->frames;
+    if (!s_road || !kind || !text || std::string(kind) != "frame" || std::string(text) != "presented") return;
+    ++s_road->frames;
+    if (!s_road->inMenu) return;
+    const double now = zu_bench_wallseconds();
+    if (s_road->menuFirst < 0) s_road->menuFirst = now;
+    s_road->menuLast = now;
 }
 
 void qvBenchRoadLaunch()
@@ -58,7 +69,9 @@ void qvBenchRoadLaunch()
     if (app->m_iMode == QV_MODE_MENU && !s_road->done) {
         const int32_t before = s_road->frames;
         const double t0 = zu_bench_wallseconds();
+        s_road->inMenu = true;
         app->LaunchMiniGame();
+        s_road->inMenu = false;
         s_road->menu += zu_bench_wallseconds() - t0;
         s_road->menuFrames += s_road->frames - before;
         ++s_road->menuRuns;
@@ -75,7 +88,9 @@ void qvBenchRoadLaunch()
     app->AfterGameInstall();
     game->Start();
     int32_t sink = 0;
+    const double f0 = zu_bench_wallseconds();
     for (int32_t f = 0; f < s_road->menuFrames; ++f) sink += zu_bench_wgframe(app, game);
+    s_road->referenceFrames = zu_bench_wallseconds() - f0;
     game->Uninstall();
     delete game;
     app->AfterGameUninstall();
@@ -118,7 +133,13 @@ void BM_QVMenuRoad(benchmark::State& state)
         state.SkipWithError("the road did not reach the workout's launch");
         return;
     }
-    state.counters["ratio_frame"] = road.reference > 0 ? road.menu / road.reference : 0;
+    // A frame: from the menu's first frame presented to its last, beside
+    // the bare mini game's frames (as many); with the loads: each run whole.
+    const double menuFrame = (road.menuLast - road.menuFirst) / double(road.menuFrames > 1 ? road.menuFrames - 1 : 1);
+    const double bareFrame = road.referenceFrames / double(road.menuFrames);
+    state.counters["ratio_frame"] = bareFrame > 0 ? menuFrame / bareFrame : 0;
+    state.counters["ratio_with_loads"] = road.reference > 0 ? road.menu / road.reference : 0;
+    state.counters["menu_frame_ms"] = menuFrame * 1000.0;
     state.counters["target_ratio_frame_max"] = 1.5;
     state.counters["frames"] = double(road.menuFrames);
     state.counters["menu_runs"] = double(road.menuRuns);

@@ -138,8 +138,12 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     const int32_t end = frame + kTail < kMaxFrames ? frame + kTail : kMaxFrames;
     timeline += "f" + std::to_string(end) + " quit\n";
 
+    // The host from its start (the frame count, the clock, the remotes),
+    // with the harness's configuration and the program's disc and frames.
     const host::Config before = host::config();
     QVGame_link();
+    zu_modules_reset();
+    host::resetAll();
     host::Config c = before;
     c.discRoot = ZU_DISC_DIR;
     c.frameMs = 16;
@@ -148,11 +152,11 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(flash, ec)) std::filesystem::remove_all(entry, ec);
     zu_fuzz_ownroot(host::kWorkRoot);
-    host::flashReset();
+    zu_driver_reset();
+    zu_modules_link();
     std::string error;
     zu_fuzz_require(host::timelineLoad(timeline, ".", &error), "fuzz_menuroad", "a timeline the target wrote is refused");
 
-    const bool throws = host::haltThrows();
     host::setHaltThrows(true);
     s_run = &run;
     WGFramework_setlog(&fuzzMenuRoadLog, nullptr);
@@ -166,15 +170,16 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     }
     WGFramework_setlog(nullptr, nullptr);
     s_run = nullptr;
-    host::setHaltThrows(throws);
+    host::setHaltThrows(false);
     zu_fuzz_require(halted < 0 || fuzzMenuRoadAllowed(halted), "fuzz_menuroad",
                     "the platform stopped the run (watchdog, assertion, panic or fatal error)");
 
     zu_modules_reset();
-    host::flashReset();
-    host::timelineLoad("", ".", &error);
+    host::resetAll();
     host::setConfig(before);
+    host::setHaltAborts(true);
     zu_driver_reset();
+    zu_modules_link();
     return 0;
 }
 
