@@ -6,6 +6,7 @@
 #include "QVDiscNames.h"
 #include "QVException.h"
 #include "QVMenu.h"
+#include "QVMenuChoiceKit.h"
 #include "QVMenuUserData.h"
 #include "QVTrainee.h"
 #include "WGImage.h"
@@ -76,12 +77,10 @@ void QVMenuStateChooseAvatar::InitState()
     Create(&desc);
 
     QVMenu::PlaceTraineesAtOrigin(QVMenu::FromState(this));
-    if (g_pMiniGame) {
-        const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
-        g_pMiniGame->m_vCameraPosition =
-            zu_vector3d(kQVAvatarCameraPos[view][0], kQVAvatarCameraPos[view][1], kQVAvatarCameraPos[view][2]);
-        for (int32_t i = 0; i < 3; i++) g_pMiniGame->m_iCameraAngle[i] = kQVAvatarCameraAngles[view][i];
-    }
+    const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
+    QVMenuChoice_SetCamera(kQVAvatarCameraPos[view][0], kQVAvatarCameraPos[view][1], kQVAvatarCameraPos[view][2],
+                           kQVAvatarCameraAngles[view][0], kQVAvatarCameraAngles[view][1],
+                           kQVAvatarCameraAngles[view][2]);
     InitMove();
     if (m_iAvatar >= kFaces) throw QVException(kQVAvatarBadSkin, kQVAvatarSource, __LINE__);
     ShowChosenFrame();

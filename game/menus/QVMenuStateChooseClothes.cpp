@@ -5,6 +5,7 @@
 #include "QVCookieManager.h"
 #include "QVDiscNames.h"
 #include "QVMenu.h"
+#include "QVMenuChoiceKit.h"
 #include "QVMenuUserData.h"
 #include "QVTrainee.h"
 #include "WGImage.h"
@@ -62,12 +63,10 @@ void QVMenuStateChooseClothes::InitState()
     Create(&desc);
 
     QVMenu::PlaceTraineesAtOrigin(QVMenu::FromState(this));
-    if (g_pMiniGame) {
-        const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
-        g_pMiniGame->m_vCameraPosition =
-            zu_vector3d(kQVClothesCameraPos[0], kQVClothesCameraPos[1], kQVClothesCameraPos[2]);
-        for (int32_t i = 0; i < 3; i++) g_pMiniGame->m_iCameraAngle[i] = kQVClothesCameraAngles[view][i];
-    }
+    const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
+    QVMenuChoice_SetCamera(kQVClothesCameraPos[0], kQVClothesCameraPos[1], kQVClothesCameraPos[2],
+                           kQVClothesCameraAngles[view][0], kQVClothesCameraAngles[view][1],
+                           kQVClothesCameraAngles[view][2]);
 
     AddEntrySlide(kQVClothesFrameSpeed, m_pPrevious, m_pNext, m_pHelp, m_pTitle);
 
