@@ -37,16 +37,16 @@
 namespace {
 
 struct QVBenchRoad {
-    double start = 0;         // the program's start
-    double launch = 0;        // the workout's launch
-    double menu = 0;          // the menu scene's run
-    double menuFirst = -1;    // its first frame presented
-    double menuLast = 0;      // its last
-    double reference = 0;     // the bare mini game's run
+    double start = 0;            // the program's start
+    double launch = 0;           // the workout's launch
+    double menu = 0;             // the menu scene's run
+    double menuFirst = -1;       // its first frame presented
+    double menuLast = 0;         // its last
+    double reference = 0;        // the bare mini game's run
     double referenceFrames = 0;  // its frames alone
     bool inMenu = false;
-    int32_t frames = 0;       // frames presented
-    int32_t menuFrames = 0;   // during the menu scene's run
+    int32_t frames = 0;      // frames presented
+    int32_t menuFrames = 0;  // during the menu scene's run
     int32_t menuRuns = 0;
     bool done = false;
 };

@@ -54,9 +54,9 @@ constexpr int32_t kFramesPerScreen = 30;
 constexpr size_t kHeader = 4;
 
 // The screens that show the profile, by registered name, in the order run.
-constexpr const char* kScreens[] = {"SelectProfile", "Summary",   "ChooseAvatar", "ChooseClothes",
+constexpr const char* kScreens[] = {"SelectProfile", "Summary",       "ChooseAvatar",         "ChooseClothes",
                                     "SessionList",   "ExercisesList", "SetCustomSessionName", "History",
-                                    "Nutrition",     "Advice",    "ChooseExercise"};
+                                    "Nutrition",     "Advice",        "ChooseExercise"};
 
 void fuzzMenuProfileRegister()
 {
@@ -214,8 +214,8 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
 
     // Frames over the screen: the corners, the centre, the bottom row of
     // buttons, the cards and lists; A pressed and released, B now and then.
-    const uint8_t places[][2] = {{128, 128}, {40, 110}, {128, 110}, {210, 110}, {30, 228}, {220, 228},
-                                 {128, 60},  {128, 150}, {60, 80},   {190, 170}};
+    const uint8_t places[][2] = {{128, 128}, {40, 110}, {128, 110}, {210, 110}, {30, 228},
+                                 {220, 228}, {128, 60}, {128, 150}, {60, 80},   {190, 170}};
     const int32_t screens = int32_t(sizeof kScreens / sizeof kScreens[0]);
     std::vector<uint8_t> drive;
     for (int32_t f = 0; f < kFramesPerScreen * screens; ++f) {

@@ -46,16 +46,12 @@ constexpr const char* kButtons[] = {"a", "b", "1", "2", "plus", "minus", "home",
 constexpr const char* kDrive[] = {"ready", "busy", "nodisc", "wrongdisc", "retry"};
 constexpr const char* kHome[] = {"game", "menu"};
 // The flash's answers a console gives without stopping the driver.
-constexpr int32_t kFlashResults[] = {host::kFlashAccess,    host::kFlashAllocFailed, host::kFlashBusy,
-                                     host::kFlashEccCrit,   host::kFlashExists,      host::kFlashInvalid,
-                                     host::kFlashMaxBlocks, host::kFlashMaxFiles,    host::kFlashNoExists,
+constexpr int32_t kFlashResults[] = {host::kFlashAccess,        host::kFlashAllocFailed, host::kFlashBusy,
+                                     host::kFlashEccCrit,       host::kFlashExists,      host::kFlashInvalid,
+                                     host::kFlashMaxBlocks,     host::kFlashMaxFiles,    host::kFlashNoExists,
                                      host::kFlashAuthentication};
 
-template <class T, size_t N>
-constexpr size_t count(const T (&)[N])
-{
-    return N;
-}
+template <class T, size_t N> constexpr size_t count(const T (&)[N]) { return N; }
 
 // A flash fault due at a frame.
 struct FuzzMenuRoadFault {
@@ -73,14 +69,10 @@ struct FuzzMenuRoadRun {
 };
 FuzzMenuRoadRun* s_run = nullptr;
 
-std::string fuzzMenuRoadAim(uint8_t v)
-{
-    return std::to_string((int32_t(v) - 128) / 128.0f);
-}
+std::string fuzzMenuRoadAim(uint8_t v) { return std::to_string((int32_t(v) - 128) / 128.0f); }
 
 // One event of four bytes into the timeline (or the faults) at the frame.
-void fuzzMenuRoadEvent(int32_t frame, uint8_t kind, uint8_t a, uint8_t b, std::string* timeline,
-                       FuzzMenuRoadRun* run)
+void fuzzMenuRoadEvent(int32_t frame, uint8_t kind, uint8_t a, uint8_t b, std::string* timeline, FuzzMenuRoadRun* run)
 {
     const std::string f = "f" + std::to_string(frame) + " ";
     switch (kind % 12) {
@@ -108,10 +100,8 @@ void fuzzMenuRoadLog(const char* kind, const char* text, void*)
     ++s_run->frames;
     while (s_run->next < s_run->faults.size() && s_run->faults[s_run->next].frame <= s_run->frames) {
         const FuzzMenuRoadFault& fault = s_run->faults[s_run->next++];
-        if (fault.clear)
-            host::flashClearFaults();
-        else
-            host::flashInject(fault.op, fault.result, fault.always);
+        if (fault.clear) host::flashClearFaults();
+        else host::flashInject(fault.op, fault.result, fault.always);
     }
 }
 
@@ -155,7 +145,8 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     zu_driver_reset();
     zu_modules_link();
     std::string error;
-    zu_fuzz_require(host::timelineLoad(timeline, ".", &error), "fuzz_menuroad", "a timeline the target wrote is refused");
+    zu_fuzz_require(host::timelineLoad(timeline, ".", &error), "fuzz_menuroad",
+                    "a timeline the target wrote is refused");
 
     host::setHaltThrows(true);
     s_run = &run;

@@ -297,7 +297,8 @@ void QVMenu::PlaceTraineesAtOrigin(const QVMenu* menu)
 {
     if (!menu) return;
     for (int32_t t = 0; t < TRAINEE_COUNT; ++t)
-        if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t))) trainee->Init(zu_vector3d(0.0f, 0.0f, 0.0f), 0, 0, 0);
+        if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t)))
+            trainee->Init(zu_vector3d(0.0f, 0.0f, 0.0f), 0, 0, 0);
 }
 
 void QVMenu::SetEntityDisplayed(WGEntity* entity, int32_t displayed)

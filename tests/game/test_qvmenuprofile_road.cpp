@@ -195,19 +195,18 @@ TEST_F(QVProfileRoadTest, ANameAnotherProfileHasIsRefused)
     QVPlayer player;
     int32_t pressed = -1;
     ToProfiles(player, app);
-    player.PointAt("GUIProfil1")
-        .Click()
-        .WaitState("SetName")
-        .Do([this] { app->ChangeSpeed(1.0f); })
-        .WaitGui();
+    player.PointAt("GUIProfil1").Click().WaitState("SetName").Do([this] { app->ChangeSpeed(1.0f); }).WaitGui();
     Type(player, kQVRoadAnna);
     player.PointAt("3DButtonNext")
         .Click()
         .Do([&] { pressed = player.Frames(); })
-        .WaitUntil("the bubble", [] {
-            auto* name = State<QVMenuStateSetName>();
-            return name && name->GetPopup().GetState() == QV_POPUP_OPEN;
-        }, 60)
+        .WaitUntil(
+            "the bubble",
+            [] {
+                auto* name = State<QVMenuStateSetName>();
+                return name && name->GetPopup().GetState() == QV_POPUP_OPEN;
+            },
+            60)
         .Do([&] {
             EXPECT_LE(player.Frames() - pressed, 29);
             auto* name = State<QVMenuStateSetName>();
@@ -234,10 +233,13 @@ TEST_F(QVProfileRoadTest, DeletedOnConfirmation)
     player.Do([] { EXPECT_EQ(Profiles()->GetProfile(0)->GetIsUsed(), 1); })
         .PointAt("GUIProfil0#DeleteProfIcon")
         .Click()
-        .WaitUntil("the dialog", [] {
-            auto* cards = State<QVMenuStateSelectProfile>();
-            return cards && cards->IsConfirming() != 0;
-        }, 30)
+        .WaitUntil(
+            "the dialog",
+            [] {
+                auto* cards = State<QVMenuStateSelectProfile>();
+                return cards && cards->IsConfirming() != 0;
+            },
+            30)
         .PointAt("ConfirmValidBtn")
         .Click()
         .WaitState("Memory")
