@@ -14,8 +14,9 @@
 //
 // It also counts the allocations of one frame of the application with the
 // history screen current and no input (the heap blocks made while the size
-// classes are off, so that every request is a block with a new id): the
-// counter allocations_idle_frame, expected 0.
+// classes are off, so that every request is a block with a new id, beyond
+// the ids two probes take with nothing between them): the counter
+// allocations_idle_frame, expected 0.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -290,13 +291,18 @@ void BM_MenuHistoryMonthAndWeek(benchmark::State& state)
     state.counters["records"] = double(p->GetHistoryCount());
 
     // One frame without input: blocks made while the size classes are off.
+    // A probe's id also counts the free remainder its block was split from,
+    // so the ids two probes take with nothing between them are the
+    // baseline: a frame that makes no block moves them as much.
     zu_bench_wgframe(b.app, b.scene);
     zu_mem_nofreelist();
+    const int32_t idle0 = qvBenchHistProbeId();
+    const int32_t idle1 = qvBenchHistProbeId();
     const int32_t before = qvBenchHistProbeId();
     zu_bench_wgframe(b.app, b.scene);
     const int32_t after = qvBenchHistProbeId();
     zu_mem_usefreelist();
-    state.counters["allocations_idle_frame"] = double(after - before - 1);
+    state.counters["allocations_idle_frame"] = double((after - before) - (idle1 - idle0));
 }
 BENCHMARK(BM_MenuHistoryMonthAndWeek)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         // Truncations and single-byte flips of every seed: 64 of each, 16
         // for seeds past 32 KiB (a forge's whole world or graph, each of
         // whose variants costs a full read and save).
-        const size_t cuts = s.size() > 32768 ? 16 : 64;
+        const size_t cuts = zu_fuzz_regresscuts() ? zu_fuzz_regresscuts() : s.size() > 32768 ? 16 : 64;
         size_t step = s.size() > cuts ? s.size() / cuts : 1;
         for (size_t n = 0; n < s.size(); n += step) {
             run_one(std::vector<uint8_t>(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n)));

@@ -18,6 +18,7 @@
 #include "zu_lowmem.h"
 
 __attribute__((weak)) void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>&) {}
+__attribute__((weak)) size_t zu_fuzz_regresscuts() { return 0; }
 
 namespace {
 

@@ -32,6 +32,10 @@ void zu_fuzz_workfile(const char* name, const uint8_t* data, size_t size);
 // A target may define this (strong symbol) to build its seeds in memory with
 // the engine's own writers; the default defines no seeds.
 void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds);
+// Optional: how many truncations (and as many byte flips) of each seed the
+// regression runs; 0 (the default) takes the harness's own count. A target
+// whose every input runs a whole program names a few.
+size_t zu_fuzz_regresscuts();
 
 struct zu_tkos;
 struct zu_tkosbinding;

@@ -287,6 +287,20 @@ QVMenu* QVMenu::FromState(const QVState* state)
 
 QVMenu* QVMenu::Current() { return dynamic_cast<QVMenu*>(g_pMiniGame); }
 
+void QVMenu::HideTrainees(const QVMenu* menu)
+{
+    if (!menu) return;
+    for (int32_t t = 0; t < TRAINEE_COUNT; ++t) SetEntityDisplayed(menu->GetTrainee(eTraineeType(t)), 0);
+}
+
+void QVMenu::PlaceTraineesAtOrigin(const QVMenu* menu)
+{
+    if (!menu) return;
+    for (int32_t t = 0; t < TRAINEE_COUNT; ++t)
+        if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t)))
+            trainee->Init(zu_vector3d(0.0f, 0.0f, 0.0f), 0, 0, 0);
+}
+
 void QVMenu::SetEntityDisplayed(WGEntity* entity, int32_t displayed)
 {
     if (!entity || !entity->m_pActor) return;

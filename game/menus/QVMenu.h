@@ -103,6 +103,10 @@ public:
     static QVMenu* Current();
     // Shows (1) or hides (0) a character's actor; nothing for a missing one.
     static void SetEntityDisplayed(WGEntity* entity, int32_t displayed);
+    // Every trainee hidden; every trainee at the origin, facing front
+    // (nothing for a null menu or a missing trainee).
+    static void HideTrainees(const QVMenu* menu);
+    static void PlaceTraineesAtOrigin(const QVMenu* menu);
 
     // Fields, in declared order.
     QVCoach* m_pCoach;

@@ -193,6 +193,48 @@ int32_t QVMenuScreen::SetAnim(int32_t slot, WGWidgetAnimator* animator)
     return 1;
 }
 
+namespace {
+
+void qvMenuScreenSlideFrom(WGWidgetAnimator* animator, WGWidget* widget, float x, float y)
+{
+    if (widget) animator->InsertWidget(widget, ANIM_MOVE, zu_vector2d(x, y), widget->GetPosition(), 1, 1);
+}
+
+WGWidgetAnimator* qvMenuScreenEntryAnimator(float speed)
+{
+    auto* animator = new WGWidgetAnimator();
+    animator->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
+    animator->SetAnimationSpeed(speed);
+    return animator;
+}
+
+}  // namespace
+
+WGWidgetAnimator* QVMenuScreen::AddEntrySlide(float speed, WGWidget* previous, WGWidget* next, WGWidget* help,
+                                              WGWidget* title)
+{
+    AddNbAnims(1);
+    WGWidgetAnimator* slide = qvMenuScreenEntryAnimator(speed);
+    if (previous) qvMenuScreenSlideFrom(slide, previous, -previous->GetWidth(), previous->GetY());
+    if (next) qvMenuScreenSlideFrom(slide, next, 256.0f, next->GetY());
+    if (help) qvMenuScreenSlideFrom(slide, help, help->GetX(), 256.0f);
+    if (title) qvMenuScreenSlideFrom(slide, title, title->GetX(), -title->GetHeight());
+    SetAnim(GetNbAnims() - 1, slide);
+    slide->Start();
+    return slide;
+}
+
+WGWidgetAnimator* QVMenuScreen::AddEntryFade(float speed, WGWidget* const* widgets, int32_t count)
+{
+    AddNbAnims(1);
+    WGWidgetAnimator* fade = qvMenuScreenEntryAnimator(speed);
+    for (int32_t i = 0; widgets && i < count; ++i)
+        if (widgets[i]) fade->InsertWidget(widgets[i], ANIM_ALPHA, 0, 255);
+    SetAnim(GetNbAnims() - 1, fade);
+    fade->Start();
+    return fade;
+}
+
 int32_t QVMenuScreen::DisplayPopup(const char* textId) { return m_Popup.Display(textId); }
 
 WGWidget* QVMenuScreen::FindWidget(const char* name, const char* prefix)

@@ -117,6 +117,15 @@ public:
     // Stores an animator in a slot (owned from here; one already there is
     // deleted first); 0 for a slot out of range.
     int32_t SetAnim(int32_t slot, WGWidgetAnimator* animator);
+    // The entry animations most screens share, each a linear animator of
+    // that speed (progress per millisecond) in a slot of its own added at
+    // the end, started: the way back slides in from the left, the way on
+    // from the right, the help from below and the title from above, each to
+    // where it stands (a null widget is skipped); widgets fade in from alpha
+    // 0 to 255. The animator (owned by the screen).
+    WGWidgetAnimator* AddEntrySlide(float speed, WGWidget* previous, WGWidget* next, WGWidget* help,
+                                    WGWidget* title);
+    WGWidgetAnimator* AddEntryFade(float speed, WGWidget* const* widgets, int32_t count);
 
     // Opens the popup with the localised text of the id; 1.
     int32_t DisplayPopup(const char* textId);

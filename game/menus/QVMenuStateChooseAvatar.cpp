@@ -6,6 +6,7 @@
 #include "QVDiscNames.h"
 #include "QVException.h"
 #include "QVMenu.h"
+#include "QVMenuChoiceKit.h"
 #include "QVMenuUserData.h"
 #include "QVTrainee.h"
 #include "WGImage.h"
@@ -42,11 +43,6 @@ void qvAvatarShow(WGWidget* widget, int32_t visible)
     if (widget) widget->SetVisible(visible);
 }
 
-void qvAvatarSlide(WGWidgetAnimator* anim, WGWidget* widget, float x, float y)
-{
-    if (widget) anim->InsertWidget(widget, ANIM_MOVE, zu_vector2d(x, y), widget->GetPosition(), 1, 1);
-}
-
 // "Face" / "BackFace" + i + suffix, i = 1 to 3.
 void qvAvatarName(char* out, size_t size, const char* word, int32_t i, const char* suffix)
 {
@@ -80,18 +76,11 @@ void QVMenuStateChooseAvatar::InitState()
     QVMenuScreenDesc desc(kQVAvatarScreenName, 1);
     Create(&desc);
 
-    QVMenu* menu = QVMenu::FromState(this);
-    if (menu) {
-        for (int32_t t = 0; t < TRAINEE_COUNT; t++)
-            if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t)))
-                trainee->Init(zu_vector3d(0.0f, 0.0f, 0.0f), 0, 0, 0);
-    }
-    if (g_pMiniGame) {
-        const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
-        g_pMiniGame->m_vCameraPosition =
-            zu_vector3d(kQVAvatarCameraPos[view][0], kQVAvatarCameraPos[view][1], kQVAvatarCameraPos[view][2]);
-        for (int32_t i = 0; i < 3; i++) g_pMiniGame->m_iCameraAngle[i] = kQVAvatarCameraAngles[view][i];
-    }
+    QVMenu::PlaceTraineesAtOrigin(QVMenu::FromState(this));
+    const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
+    QVMenuChoice_SetCamera(kQVAvatarCameraPos[view][0], kQVAvatarCameraPos[view][1], kQVAvatarCameraPos[view][2],
+                           kQVAvatarCameraAngles[view][0], kQVAvatarCameraAngles[view][1],
+                           kQVAvatarCameraAngles[view][2]);
     InitMove();
     if (m_iAvatar >= kFaces) throw QVException(kQVAvatarBadSkin, kQVAvatarSource, __LINE__);
     ShowChosenFrame();
@@ -100,25 +89,9 @@ void QVMenuStateChooseAvatar::InitState()
 
 void QVMenuStateChooseAvatar::InitMove()
 {
-    const int32_t first = GetNbAnims();
-    AddNbAnims(2);
-    WGWidgetAnimator* frame = new WGWidgetAnimator();
-    frame->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
-    frame->SetAnimationSpeed(kQVAvatarFrameSpeed);
-    if (m_pPrevious) qvAvatarSlide(frame, m_pPrevious, -m_pPrevious->GetWidth(), m_pPrevious->GetY());
-    if (m_pNext) qvAvatarSlide(frame, m_pNext, 256.0f, m_pNext->GetY());
-    if (m_pHelp) qvAvatarSlide(frame, m_pHelp, m_pHelp->GetX(), 256.0f);
-    if (m_pTitle) qvAvatarSlide(frame, m_pTitle, m_pTitle->GetX(), -m_pTitle->GetHeight());
-    frame->Start();
-    SetAnim(first, frame);
-
-    WGWidgetAnimator* fade = new WGWidgetAnimator();
-    fade->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
-    fade->SetAnimationSpeed(kQVAvatarFadeSpeed);
-    if (m_pFaceLabelImage) fade->InsertWidget(m_pFaceLabelImage, ANIM_ALPHA, 0, 255);
-    if (m_pFaceLabel) fade->InsertWidget(m_pFaceLabel, ANIM_ALPHA, 0, 255);
-    fade->Start();
-    SetAnim(first + 1, fade);
+    AddEntrySlide(kQVAvatarFrameSpeed, m_pPrevious, m_pNext, m_pHelp, m_pTitle);
+    WGWidget* const faded[] = {m_pFaceLabelImage, m_pFaceLabel};
+    AddEntryFade(kQVAvatarFadeSpeed, faded, 2);
 }
 
 void QVMenuStateChooseAvatar::UpdateState()
@@ -128,8 +101,7 @@ void QVMenuStateChooseAvatar::UpdateState()
 
 void QVMenuStateChooseAvatar::EndState()
 {
-    if (QVMenu* menu = QVMenu::FromState(this))
-        for (int32_t t = 0; t < TRAINEE_COUNT; t++) QVMenu::SetEntityDisplayed(menu->GetTrainee(eTraineeType(t)), 0);
+    QVMenu::HideTrainees(QVMenu::FromState(this));
     zu_singleton<QVCookieManager>::getinstance()->SetPropertyInt(kQVAvatarCookie, m_iAvatar);
 }
 
@@ -177,7 +149,7 @@ void QVMenuStateChooseAvatar::ShowTrainee()
     QVMenu* menu = QVMenu::FromState(this);
     m_pTrainee = nullptr;
     if (!menu) return;
-    for (int32_t t = 0; t < TRAINEE_COUNT; t++) QVMenu::SetEntityDisplayed(menu->GetTrainee(eTraineeType(t)), 0);
+    QVMenu::HideTrainees(menu);
     m_pTrainee = menu->GetTrainee(eSex(m_iSex), eAvatar(m_iAvatar));
     if (!m_pTrainee) return;
     m_pTrainee->PlayAnim(const_cast<char*>(m_iSex == SEX_WOMAN ? kQVAvatarWomanAnim : kQVAvatarManAnim), nullptr);

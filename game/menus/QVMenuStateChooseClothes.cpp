@@ -5,6 +5,7 @@
 #include "QVCookieManager.h"
 #include "QVDiscNames.h"
 #include "QVMenu.h"
+#include "QVMenuChoiceKit.h"
 #include "QVMenuUserData.h"
 #include "QVTrainee.h"
 #include "WGImage.h"
@@ -34,17 +35,6 @@ void qvClothesShow(WGWidget* widget, int32_t visible)
     if (widget) widget->SetVisible(visible);
 }
 
-void qvClothesSlide(WGWidgetAnimator* anim, WGWidget* widget, float x, float y)
-{
-    if (widget) anim->InsertWidget(widget, ANIM_MOVE, zu_vector2d(x, y), widget->GetPosition(), 1, 1);
-}
-
-void qvClothesHideTrainees(QVMenu* menu)
-{
-    if (!menu) return;
-    for (int32_t t = 0; t < TRAINEE_COUNT; t++) QVMenu::SetEntityDisplayed(menu->GetTrainee(eTraineeType(t)), 0);
-}
-
 }  // namespace
 
 QVMenuStateChooseClothes::QVMenuStateChooseClothes()
@@ -72,28 +62,13 @@ void QVMenuStateChooseClothes::InitState()
     QVMenuScreenDesc desc(kQVClothesScreenName, 1);
     Create(&desc);
 
-    if (QVMenu* menu = QVMenu::FromState(this))
-        for (int32_t t = 0; t < TRAINEE_COUNT; t++)
-            if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t)))
-                trainee->Init(zu_vector3d(0.0f, 0.0f, 0.0f), 0, 0, 0);
-    if (g_pMiniGame) {
-        const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
-        g_pMiniGame->m_vCameraPosition =
-            zu_vector3d(kQVClothesCameraPos[0], kQVClothesCameraPos[1], kQVClothesCameraPos[2]);
-        for (int32_t i = 0; i < 3; i++) g_pMiniGame->m_iCameraAngle[i] = kQVClothesCameraAngles[view][i];
-    }
+    QVMenu::PlaceTraineesAtOrigin(QVMenu::FromState(this));
+    const int32_t view = m_iSex == SEX_WOMAN ? 0 : 1;
+    QVMenuChoice_SetCamera(kQVClothesCameraPos[0], kQVClothesCameraPos[1], kQVClothesCameraPos[2],
+                           kQVClothesCameraAngles[view][0], kQVClothesCameraAngles[view][1],
+                           kQVClothesCameraAngles[view][2]);
 
-    const int32_t slot = GetNbAnims();
-    AddNbAnims(1);
-    WGWidgetAnimator* frame = new WGWidgetAnimator();
-    frame->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
-    frame->SetAnimationSpeed(kQVClothesFrameSpeed);
-    if (m_pPrevious) qvClothesSlide(frame, m_pPrevious, -m_pPrevious->GetWidth(), m_pPrevious->GetY());
-    if (m_pNext) qvClothesSlide(frame, m_pNext, 256.0f, m_pNext->GetY());
-    if (m_pHelp) qvClothesSlide(frame, m_pHelp, m_pHelp->GetX(), 256.0f);
-    if (m_pTitle) qvClothesSlide(frame, m_pTitle, m_pTitle->GetX(), -m_pTitle->GetHeight());
-    frame->Start();
-    SetAnim(slot, frame);
+    AddEntrySlide(kQVClothesFrameSpeed, m_pPrevious, m_pNext, m_pHelp, m_pTitle);
 
     m_iOutfit = uint8_t(cookies->GetPropertyInt(kQVClothesCookie));
     ShowChosenFrame();
@@ -103,7 +78,7 @@ void QVMenuStateChooseClothes::InitState()
 void QVMenuStateChooseClothes::UpdateModel()
 {
     QVMenu* menu = QVMenu::FromState(this);
-    qvClothesHideTrainees(menu);
+    QVMenu::HideTrainees(menu);
     m_pTrainee = menu ? menu->GetTrainee(eSex(m_iSex), eAvatar(m_iAvatar)) : nullptr;
     if (!m_pTrainee) return;
     m_pTrainee->PlayAnim(const_cast<char*>(m_iSex == SEX_WOMAN ? kQVClothesWomanAnim : kQVClothesManAnim), nullptr);
@@ -126,7 +101,7 @@ void QVMenuStateChooseClothes::UpdateState()
 
 void QVMenuStateChooseClothes::EndState()
 {
-    qvClothesHideTrainees(QVMenu::FromState(this));
+    QVMenu::HideTrainees(QVMenu::FromState(this));
     zu_singleton<QVCookieManager>::getinstance()->SetPropertyInt(kQVClothesCookie, m_iOutfit);
 }
 

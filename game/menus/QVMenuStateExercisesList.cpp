@@ -87,9 +87,7 @@ QVCoach* qvEditorCoach(QVState* state)
 // The six trainees of the menu scene are hidden while the coach shows.
 void qvEditorHideTrainees(QVState* state)
 {
-    QVMenu* menu = QVMenu::FromState(state);
-    if (!menu) return;
-    for (int32_t t = 0; t < TRAINEE_COUNT; ++t) QVMenu::SetEntityDisplayed(menu->GetTrainee(eTraineeType(t)), 0);
+    QVMenu::HideTrainees(QVMenu::FromState(state));
 }
 
 }  // namespace
@@ -165,19 +163,7 @@ void QVMenuStateExercisesList::InitState()
     QVMenuScreenDesc desc(kQVEditorScreenName, 1);
     Create(&desc);
 
-    AddNbAnims(1);
-    auto* anim = new WGWidgetAnimator();
-    anim->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
-    anim->SetAnimationSpeed(kQVEditorAnimSpeed);
-    if (m_pPrevious)
-        anim->InsertWidget(m_pPrevious, ANIM_MOVE, zu_vector2d(-m_pPrevious->GetWidth(), m_pPrevious->GetY()),
-                           m_pPrevious->GetPosition(), 1, 1);
-    if (m_pNext)
-        anim->InsertWidget(m_pNext, ANIM_MOVE, zu_vector2d(256.0f, m_pNext->GetY()), m_pNext->GetPosition(), 1, 1);
-    if (m_pHelp)
-        anim->InsertWidget(m_pHelp, ANIM_MOVE, zu_vector2d(m_pHelp->GetX(), 256.0f), m_pHelp->GetPosition(), 1, 1);
-    SetAnim(GetNbAnims() - 1, anim);
-    anim->Start();
+    AddEntrySlide(kQVEditorAnimSpeed, m_pPrevious, m_pNext, m_pHelp, nullptr);
 
     zu_singleton<QVCookieManager>::getinstance()->SetPropertyBool("FollowRecom", 0);
 

@@ -77,6 +77,18 @@ bool qvHistorySameMonth(const WGDate& date, int32_t year, int32_t month)
     return date.GetYear() == year && date.GetMonth() == month;
 }
 
+// The day's number in the proleptic Gregorian calendar (consecutive days,
+// consecutive numbers).
+int32_t qvHistoryDayNumber(const WGDate& date)
+{
+    const int32_t month = date.GetMonth();
+    const int32_t year = date.GetYear() - (month <= 2 ? 1 : 0);
+    const int32_t era = (year >= 0 ? year : year - 399) / 400;
+    const int32_t yearOfEra = year - era * 400;
+    const int32_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + date.GetDay() - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+}
+
 // The Monday of week row `week` of a month's calendar.
 WGDate qvHistoryRowMonday(int32_t year, int32_t month, int32_t week)
 {
@@ -249,10 +261,23 @@ int32_t QVMenuStateHistory::UpdateCalendar()
     qvHistorySetLabel(m_pDateLbl, m_wDateText);
 
     WGDate date = qvHistoryRowMonday(m_iShownYear, m_iShownMonth, 0);
+    // The history marks of the grid's days in one pass over the records (as
+    // QVProfile::GetHistoryElementType gives them day by day): 1 when a
+    // workout of the day was recommended, else 2 when there was one.
+    int32_t marks[kQVHistoryWeeks * kQVHistoryDays] = {};
+    const int32_t first = qvHistoryDayNumber(date);
+    const QVProfile* profile = qvHistoryProfile();
+    for (int32_t i = 0, n = profile->GetHistoryCount(); i < n; ++i) {
+        const QVHistoryElement* record = profile->GetHistoryAt(i);
+        const int32_t cell = qvHistoryDayNumber(record->m_oDate) - first;
+        if (cell < 0 || cell >= kQVHistoryWeeks * kQVHistoryDays) continue;
+        if (record->m_bRecommended) marks[cell] = 1;
+        else if (marks[cell] == 0) marks[cell] = 2;
+    }
     m_iNbWeeks = 1;
     for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
         for (int32_t d = 0; d < kQVHistoryDays; ++d) {
-            UpdateCell(date, w, d);
+            UpdateCell(date, w, d, marks[w * kQVHistoryDays + d]);
             date.AddDays(1);
         }
         if (w + 1 < kQVHistoryWeeks && qvHistorySameMonth(date, m_iShownYear, m_iShownMonth)) ++m_iNbWeeks;
@@ -263,7 +288,7 @@ int32_t QVMenuStateHistory::UpdateCalendar()
     return 1;
 }
 
-void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t day)
+void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t day, int32_t mark)
 {
     char16_t* text = m_wDayText[week][day];
     text[0] = 0;
@@ -278,13 +303,12 @@ void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t da
     WGImage* icon = m_pDayIcon[week][day];
     if (!icon) return;
     icon->SetVisible(1);
-    const QVProfile* profile = qvHistoryProfile();
-    switch (profile->GetHistoryElementType(date)) {
+    switch (mark) {
     case 1: ShowSprite(icon, "CalHistoryCircle"); return;
     case 2: ShowSprite(icon, "CalHistory"); return;
     default: break;
     }
-    switch (profile->GetPlanningExType(date)) {
+    switch (qvHistoryProfile()->GetPlanningExType(date)) {
     case kQVHistoryPlanStrength: ShowSprite(icon, "CalRenfo"); break;
     case kQVHistoryPlanCardio: ShowSprite(icon, "CalCardio"); break;
     case kQVHistoryPlanStretch: ShowSprite(icon, "CalStretch"); break;

@@ -57,7 +57,9 @@ public:
 
     // The shown month's calendar; 1.
     int32_t UpdateCalendar();
-    void UpdateCell(const WGDate& date, int32_t week, int32_t day);
+    // A cell of the calendar; mark: the day's history mark (1 a recommended
+    // workout, 2 another, 0 none: the day then shows the plan).
+    void UpdateCell(const WGDate& date, int32_t week, int32_t day, int32_t mark);
     // kind 0 today, 1 a day of the shown month, 2 a day of another month.
     void SetCellColor(int32_t kind, int32_t week, int32_t day);
     // Row `hovered` lit, and the chosen week's row while its month is shown.

@@ -61,20 +61,7 @@ void QVMenuStateSelectProfile::InitState()
     QVMenuScreenDesc desc("SelectProfileScreen", 1);
     Create(&desc);
 
-    AddNbAnims(1);
-    WGWidgetAnimator* anim = new WGWidgetAnimator();
-    anim->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
-    anim->SetAnimationSpeed(0.002f);
-    if (m_pPrevious)
-        anim->InsertWidget(m_pPrevious, ANIM_MOVE, zu_vector2d(-m_pPrevious->GetWidth(), m_pPrevious->GetY()),
-                           m_pPrevious->GetPosition(), 1, 1);
-    if (m_pHelp)
-        anim->InsertWidget(m_pHelp, ANIM_MOVE, zu_vector2d(m_pHelp->GetX(), 256.0f), m_pHelp->GetPosition(), 1, 1);
-    if (m_pTitle)
-        anim->InsertWidget(m_pTitle, ANIM_MOVE, zu_vector2d(m_pTitle->GetX(), -m_pTitle->GetHeight()),
-                           m_pTitle->GetPosition(), 1, 1);
-    SetAnim(GetNbAnims() - 1, anim);
-    anim->Start();
+    AddEntrySlide(0.002f, m_pPrevious, nullptr, m_pHelp, m_pTitle);
 }
 
 void QVMenuStateSelectProfile::UpdateState() {}

@@ -133,19 +133,7 @@ void QVMenuStateSessionList::InitState()
     QVMenuScreenDesc desc(kQVSessionScreenName, 1);
     Create(&desc);
 
-    AddNbAnims(1);
-    auto* anim = new WGWidgetAnimator();
-    anim->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
-    anim->SetAnimationSpeed(kQVSessionAnimSpeed);
-    if (m_pPrevious)
-        anim->InsertWidget(m_pPrevious, ANIM_MOVE, zu_vector2d(-m_pPrevious->GetWidth(), m_pPrevious->GetY()),
-                           m_pPrevious->GetPosition(), 1, 1);
-    if (m_pNext)
-        anim->InsertWidget(m_pNext, ANIM_MOVE, zu_vector2d(256.0f, m_pNext->GetY()), m_pNext->GetPosition(), 1, 1);
-    if (m_pHelp)
-        anim->InsertWidget(m_pHelp, ANIM_MOVE, zu_vector2d(m_pHelp->GetX(), 256.0f), m_pHelp->GetPosition(), 1, 1);
-    SetAnim(GetNbAnims() - 1, anim);
-    anim->Start();
+    AddEntrySlide(kQVSessionAnimSpeed, m_pPrevious, m_pNext, m_pHelp, nullptr);
 
     qvSessionCookies()->SetPropertyBool("FollowRecom", 0);
 }

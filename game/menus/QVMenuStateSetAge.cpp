@@ -72,21 +72,9 @@ void QVMenuStateSetAge::InitState()
 
 void QVMenuStateSetAge::InitMove()
 {
-    AddNbAnims(2);
-    WGWidgetAnimator* slide = QVMenuSlider_EntryAnimator(0.002f);
-    if (m_pPrevious) QVMenuSlider_SlideFrom(slide, m_pPrevious, -m_pPrevious->GetWidth(), m_pPrevious->GetY());
-    if (m_pNext) QVMenuSlider_SlideFrom(slide, m_pNext, 256.0f, m_pNext->GetY());
-    if (m_pHelp) QVMenuSlider_SlideFrom(slide, m_pHelp, m_pHelp->GetX(), 256.0f);
-    if (m_pTitle) QVMenuSlider_SlideFrom(slide, m_pTitle, m_pTitle->GetX(), -m_pTitle->GetHeight());
-    WGWidgetAnimator* fade = QVMenuSlider_EntryAnimator(0.003f);
-    WGWidget* faded[] = {m_Age.caption, m_Age.captionImage, m_pSexCaption, m_pSexCaptionImage};
-    for (WGWidget* w : faded)
-        if (w) fade->InsertWidget(w, ANIM_ALPHA, 0, 255);
-    const int32_t last = GetNbAnims() - 1;
-    SetAnim(last - 1, slide);
-    SetAnim(last, fade);
-    slide->Start();
-    fade->Start();
+    AddEntrySlide(0.002f, m_pPrevious, m_pNext, m_pHelp, m_pTitle);
+    WGWidget* const faded[] = {m_Age.caption, m_Age.captionImage, m_pSexCaption, m_pSexCaptionImage};
+    AddEntryFade(0.003f, faded, 4);
 }
 
 int32_t QVMenuStateSetAge::CreateButtons() { return 1; }

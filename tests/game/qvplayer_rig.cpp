@@ -185,11 +185,18 @@ bool QVPlayer::IsState(const char* name)
     QVState* current = CurrentState();
     if (!current || !name) return false;
     if (std::string(name) == kQVPlayerMemory) return dynamic_cast<QVMenuStateMemory*>(current) != nullptr;
+    // A sample of the class registered under the name. A sample that is a
+    // screen unregisters itself from the screen manager when deleted, which
+    // forgets the widget under the pointer: the manager gets it back (the
+    // sample never held a widget of the screen on show).
     QVStateFactory* factory = zu_singleton<QVStateFactory>::getinstanceifexists();
+    WGScreenManager* screens = zu_singleton<WGScreenManager>::getinstanceifexists();
+    WGWidget* hovered = screens ? screens->m_pHoveredWidget : nullptr;
     QVState* sample = factory ? factory->GetState(name) : nullptr;
     if (!sample) return false;
     const bool same = std::type_index(typeid(*sample)) == std::type_index(typeid(*current));
     delete sample;
+    if (screens) screens->m_pHoveredWidget = hovered;
     return same;
 }
 

@@ -215,6 +215,39 @@ TEST_F(QVMenuHistoryTest, DayIconsFollowHistoryThenPlan)
         }
 }
 
+// The marks across months: records from late December to early February
+// (a recommended one among the others of some days), each month's grid
+// (overflow days included) marked as the profile marks each day.
+TEST_F(QVMenuHistoryTest, DayMarksMatchTheProfileAcrossMonths)
+{
+    SetNow(2025, 2, 20);
+    QVProfile* p = UseProfile();
+    WGDate day(2024, 12, 20);
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 != 2) qvHistAddRecord(p, day.GetYear(), day.GetMonth(), day.GetDay(), 20, 50, i % 4 == 0);
+        if (i % 5 == 0) qvHistAddRecord(p, day.GetYear(), day.GetMonth(), day.GetDay(), 15, 40, 0);
+        day.AddDays(i % 2 + 1);
+    }
+    QVMenuStateHistory* h = Open(new QVMenuStateHistory());
+    int marked = 0;
+    for (const int m : {12, 1, 2}) {
+        SCOPED_TRACE(m);
+        h->m_iShownYear = m == 12 ? 2024 : 2025;
+        h->m_iShownMonth = m;
+        ASSERT_EQ(h->UpdateCalendar(), 1);
+        WGDate cell(h->m_iShownYear, m, 1);
+        cell.AddDays(-cell.GetDayNum());
+        for (int w = 0; w < 6; ++w)
+            for (int d = 0; d < 7; ++d, cell.AddDays(1)) {
+                const int mark = p->GetHistoryElementType(cell);
+                if (mark == 0) continue;
+                ++marked;
+                EXPECT_EQ(qvHistSprite(h->m_pDayIcon[w][d]), mark == 1 ? "CalHistoryCircle" : "CalHistory") << w << d;
+            }
+    }
+    EXPECT_GT(marked, 30);
+}
+
 // Sessions of one week: 11, 12 and 23 records give 1, 2 and 3 pages; the
 // arrows and the page text follow the page.
 TEST_F(QVMenuHistoryTest, WeekPages)
