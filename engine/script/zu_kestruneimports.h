@@ -3,7 +3,7 @@
 // option editor of the windows' system menu (zu_winbox) and of the sound
 // editor's "Option", and the script plug-in commands of the sound editor's
 // "Plugin" menu (zu_sound), the plug-ins that the level editor's exit
-// deletes (zu_baseed).
+// deletes and the 3D install of its camera loops (zu_baseed).
 //
 // The kernel hands this table down at its link step (zu_kestrune_link);
 // registrations outlive the modules' resets. Every row is null unless the
@@ -33,6 +33,9 @@ struct zu_tkestruneimports {
     // its index (failure: nothing).
     int32_t (*getnbplugin)() = nullptr;
     void (*deleteplugin)(int32_t index) = nullptr;
+    // Installs the renderer with the engine options' flags, clipping, field
+    // of view and background (failure: the caller installs it plainly).
+    void (*installeng3d)(int32_t flags) = nullptr;
 };
 
 // Registers the kernel's table (null removes it).

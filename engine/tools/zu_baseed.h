@@ -15,7 +15,12 @@
 //                          directory
 //   zu_baseed_base.cpp     level files: new, load, save, merge, close, name
 //                          and field, the sort of update, the 3D cursor
-//   zu_baseed_view.cpp     the editor camera's reset
+//   zu_baseed_display.cpp  the editor frame: install, one or four views,
+//                          uninstall
+//   zu_baseed_overlay.cpp  the grid, its labels, the element overlays, the
+//                          selection outline and the cursor marker
+//   zu_baseed_view.cpp     the editor camera's fixed views, the view mode, the
+//                          move, rotate and pan loops and their fly controls
 //   zu_baseed_render.cpp   the render modes' names and their choosers
 //   zu_baseed_twins.cpp    script twins and their registration
 //
@@ -37,10 +42,16 @@
 // - The dialogs of the editor are the toolkit's and take the answers queued
 //   for them in headless runs (zu_winbox_answerqueue).
 //
+// - A view mode option of a value other than 0, 1 or 2 (only an edited
+//   option has one) shows the four views.
+// - The camera loops count their rounds on the driver's modal watchdog, so a
+//   headless run whose input never brings Escape ends instead of hanging;
+//   any non-zero button state counts as held.
+//
 // STAND-IN: zu_baseed_closeproject frees the project without asking to save
-// it, until the project file is built; the display, the overlays, the view
-// loops and the element tools are not built yet (the kernel's tree window and
-// the ground generator read the held objects through the final interface).
+// it, until the project file is built; the element tools are not built yet
+// (the kernel's tree window and the ground generator read the held objects
+// through the final interface).
 #pragma once
 #include <cstdint>
 
@@ -55,6 +66,13 @@ struct zu_tkos;
 
 // The editor's text buffers: 511 characters and the terminator.
 constexpr int32_t ZU_BASEED_TEXTSIZE = 512;
+
+// View modes (the option "kestrune_viewmode").
+enum : int32_t {
+    ZU_BASEED_VIEWFOUR = 0,    // four views
+    ZU_BASEED_VIEWFRAMED = 1,  // one framed view
+    ZU_BASEED_VIEWFULL = 2,    // one view over the whole screen
+};
 
 // Edit modes.
 enum : int32_t {
@@ -192,9 +210,54 @@ int32_t zu_baseed_updatepathcb(void* a, void* b, void* user);
 int32_t zu_baseed_updatepathfindcb(void* a, void* b, void* user);
 int32_t zu_baseed_updateeventboxcb(void* a, void* b, void* user);
 
+// ---- zu_baseed_display.cpp ----
+// Edit mode 1, then the level installed (with the helper model's model and
+// actor when a helper scene is held) and given the editor camera; without a
+// level the held world, else the held scene, installed.
+void zu_baseed_installdisplay(zu_tbase* level);
+// One editor frame of the level (null: the held world, else scene): one view
+// or four after the view mode, each with the grid, the content and the
+// overlays; the level camera is the same afterwards.
+void zu_baseed_display(zu_tbase* level);
+// The editor camera from the level camera, the install undone, edit mode 0.
+void zu_baseed_uninstalldisplay(zu_tbase* level);
+
 // ---- zu_baseed_view.cpp ----
 // Camera (0, -1000, 2000), angles 0, cursor at the origin.
 void zu_baseed_resetview();
+// The editor camera's fixed angles: front (0, 0, 0), left (0, 2048, 0), top
+// (-2048, 0, 0).
+void zu_baseed_setfrontview();
+void zu_baseed_setleftview();
+void zu_baseed_settopview();
+// The view mode option cycled 0, 1, 2, 0.
+void zu_baseed_changeview();
+// The level's status on the console, and the console window opened.
+void zu_baseed_printstatus(zu_tbase* level);
+// The camera loops, until Escape: move (fly), rotate around a point ahead,
+// pan. They steer the level camera, or the editor camera without a level.
+void zu_baseed_move(zu_tbase* level);
+void zu_baseed_rotate(zu_tbase* level);
+void zu_baseed_pan(zu_tbase* level);
+// The fly controls the loops share (and the element tools' drag loops).
+struct zu_tbaseedfly {
+    float x, y, z;          // camera position
+    int32_t ax, ay, az;     // camera angles
+    int32_t accx, accy;     // turning inertia of pitch and heading
+};
+// Moves the camera along its view by s x t x 0.0625 x sign (sign -1 forward).
+void zu_baseed_flyforward(zu_tbaseedfly* fly, float sign, float timer);
+// The wheel's movement along the view.
+void zu_baseed_flywheel(zu_tbaseedfly* fly, int32_t wheel, float timer);
+// Sideways (dx) and vertical (dy) pan.
+void zu_baseed_flypan(zu_tbaseedfly* fly, int32_t dx, int32_t dy, float timer);
+// "+" doubles the speed and adds 1, "-" halves it.
+void zu_baseed_flyspeedkey(int32_t key);
+// The pointer's movement fed into the turning accumulators.
+void zu_baseed_flyfeed(zu_tbaseedfly* fly, int32_t dx, int32_t dy);
+// One decay step of the accumulators, then the angles grown by
+// (accumulator x timer) >> shift.
+void zu_baseed_flyturn(zu_tbaseedfly* fly, int32_t timer, int32_t shift);
 
 // ---- zu_baseed_render.cpp ----
 void zu_baseed_getindexedrendershortname(int32_t mode, char* name);

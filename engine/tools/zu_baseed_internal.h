@@ -1,5 +1,7 @@
 // The level editor's record and the helpers its files share.
 #pragma once
+#include <string>
+
 #include "zu_baseed.h"
 
 extern zu_tbaseed ptr_tbaseed;
@@ -20,3 +22,31 @@ int32_t zu_baseed_projectkeyint(const char* key);
 // Frees the precompiled header image, the script sources and the project
 // field (freeproject's own part, without the level and the texture cache).
 void zu_baseed_freeprojectrecords();
+
+// A view camera: position and integer angles (8192 units per turn).
+struct zu_tbaseedcamera {
+    float x, y, z;
+    int32_t ax, ay, az;
+};
+
+// An engine option of the system field as a whole int; the fallback when the
+// key is absent (the kernel inserts the editor's keys with their defaults).
+int32_t zu_baseed_option(const char* key, int32_t fallback);
+// The view mode read through the stored key index: ZU_BASEED_VIEW*, any
+// other value taken as the four views.
+int32_t zu_baseed_getviewmode();
+// ---- zu_baseed_overlay.cpp: the overlays of one view ----
+void zu_baseed_gridlines(const zu_tbaseedcamera& cam, int32_t mode);
+void zu_baseed_gridlabels(const zu_tbaseedcamera& cam);
+// The values labelled on one axis (0 x, 1 y, 2 z) near the view position, in
+// order; at most max of them (the fine spacing has at most 65).
+constexpr int32_t ZU_BASEED_MAXGRIDLABELS = 80;
+int32_t zu_baseed_gridlabelvalues(const zu_tbaseedcamera& cam, int32_t axis, int32_t* values, int32_t max);
+// A path key's label: its index, with " - " and the path's name at the
+// middle key.
+std::string zu_baseed_pathkeylabel(int32_t key, int32_t count, const char* name);
+// The 3D shapes inside a level display pass: pass 0 the first, 1 the wire one.
+void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t pass);
+void zu_baseed_selectionoutline();
+void zu_baseed_overlay2d(zu_tbase* level, const zu_tbaseedcamera& cam);
+void zu_baseed_cursormarker(const zu_tbaseedcamera& cam);

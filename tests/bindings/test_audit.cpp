@@ -22,13 +22,12 @@ namespace {
 const std::set<std::string> kPending = {
     // The source, window and memory editors belong to the authoring tools.
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
-    // The level editor's display, views, element tools, project, script
-    // sources, worlds, scenes and texture editor come after its state, level
-    // files and render mode names.
+    // The level editor's element tools, project, script sources, worlds,
+    // scenes and texture editor come after its state, level files, render
+    // mode names, display and views.
     "zu_baseed_updatecursorpos", "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
     "zu_baseed_optimizetexture", "zu_baseed_generategeom", "zu_baseed_aquirecamera", "zu_baseed_updatecamera",
-    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_installdisplay", "zu_baseed_display",
-    "zu_baseed_uninstalldisplay", "zu_baseed_insertactor", "zu_baseed_deleteactor", "zu_baseed_copyactor",
+    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_insertactor", "zu_baseed_deleteactor", "zu_baseed_copyactor",
     "zu_baseed_copymultipleactor", "zu_baseed_actorproperty", "zu_baseed_actoreditfield", "zu_baseed_insertlight",
     "zu_baseed_deletelight", "zu_baseed_loadlight", "zu_baseed_savelight", "zu_baseed_lightproperty",
     "zu_baseed_optimizelight", "zu_baseed_scalelight", "zu_baseed_insertshadow", "zu_baseed_deleteshadow",
@@ -42,9 +41,8 @@ const std::set<std::string> kPending = {
     "zu_baseed_deleteskinlod", "zu_baseed_modelproperty", "zu_baseed_loadmodel", "zu_baseed_savemodel",
     "zu_baseed_exportmodel", "zu_baseed_modelanimproperty", "zu_baseed_insertmodelanim", "zu_baseed_replacemodelanim",
     "zu_baseed_deletemodelanim", "zu_baseed_renamemodelanim", "zu_baseed_weldmodelobject",
-    "zu_baseed_unweldmodelobject", "zu_baseed_insertgroupanim", "zu_baseed_deletegroupanim", "zu_baseed_printstatus",
-    "zu_baseed_setfrontview", "zu_baseed_setleftview", "zu_baseed_settopview", "zu_baseed_changeview",
-    "zu_baseed_move", "zu_baseed_rotate", "zu_baseed_pan", "zu_baseed_pathfindinsert", "zu_baseed_pathfinddelete",
+    "zu_baseed_unweldmodelobject", "zu_baseed_insertgroupanim", "zu_baseed_deletegroupanim",
+    "zu_baseed_pathfindinsert", "zu_baseed_pathfinddelete",
     "zu_baseed_pathfindload", "zu_baseed_pathfindsave", "zu_baseed_pathfindrename", "zu_baseed_pathfindproperty",
     "zu_baseed_pathfindinsertnode", "zu_baseed_pathfinddeletenode", "zu_baseed_pathfindnodeproperty",
     "zu_baseed_pathfindlinknode", "zu_baseed_pathfindunlinksinglenode", "zu_baseed_pathfindunlinknode",

@@ -6,12 +6,15 @@
 #include "zu_base.h"
 #include "zu_baseed.h"
 #include "zu_bitmap.h"
+#include "zu_eng3d.h"
 #include "zu_field.h"
 #include "zu_material3d.h"
 #include "zu_scn3d.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
+#include "zu_scn3d_primitive.h"
+#include "zu_screen.h"
 #include "zu_sys.h"
 #include "zu_wbtexteditor.h"
 #include "zu_world3d.h"
@@ -102,6 +105,28 @@ std::string masked(const std::string& line)
 {
     return std::regex_replace(line, std::regex("result: [0-9]+ triangles(.*0x)[0-9a-f]{8}\\)\\.$"),
                               "result: N triangles$1XXXXXXXX).");
+}
+
+// A full redraw draws one editor frame of what the level editor holds over
+// the tree, installing the renderer and sound around it and removing them.
+TEST_F(KernelDisplay, AFullRedrawDrawsTheEditorFrame)
+{
+    zu_tscn3d* scene = zu_scn3d_new();
+    ASSERT_NE(scene, nullptr);
+    zu_scn3d_createbox(scene, "crate", 0, 2, 0, 255, 255, 255, 0, 0, 0, 100, 100, 100);
+    zu_baseed_setptrscn3d(scene);
+    zu_field_setnamedkeyvalue(zu_sys_getfield(), "kestrune_viewmode", "0");
+    zu_kestrune_display(1);
+    const auto* screen = static_cast<const uint8_t*>(zu_screen_getbuffer());
+    ASSERT_NE(screen, nullptr);
+    const int32_t sx = zu_screen_getsizex(), sy = zu_screen_getsizey();
+    // The four views' middle bar.
+    const size_t at = (size_t(sy) * 3 / 4 * size_t(sx) + size_t(sx / 2)) * 2;
+    EXPECT_EQ(screen[at] | (screen[at + 1] << 8), zu_bitmap_pixelconvert24to16(192, 192, 0) & 0xFFFF);
+    EXPECT_EQ(zu_baseed_geteditmode(), 0);
+    EXPECT_FALSE(zu_eng3d_isinstalled());
+    zu_baseed_setptrscn3d(nullptr);
+    zu_scn3d_free(scene);
 }
 
 TEST_F(KernelDisplay, BenchmarkReportOnTheVirtualClock)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_debug.h"
 #include "zu_actor.h"
 #include "zu_array.h"
 #include "zu_base.h"
@@ -16,6 +17,7 @@
 #include "zu_eventbox.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_filevirtual.h"
 #include "zu_kestruneimports.h"
 #include "zu_light.h"
 #include "zu_material3d.h"
@@ -224,6 +226,39 @@ TEST_F(BaseedState, InsertkozReplacesThePackOrLeavesNone)
     // A null level does nothing (no dialog is asked).
     zu_baseed_insertkoz(nullptr);
     EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_FILE), 0);
+}
+
+// A pack file that reads short (an archive entry whose archive's handle has
+// failed after the mount): the block is given back, the level keeps no pack,
+// and the console says why.
+TEST_F(BaseedState, InsertkozOfAFileThatReadsShortLeavesNoPack)
+{
+    constexpr int32_t kSize = 4000;
+    std::vector<uint8_t> bytes(kSize);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13);
+    zu_test_writehostfile(zu_test_tmpdir() / "disc" / "big.koz", bytes);
+    zu_filevirtual_createopen("packs.fvr");
+    zu_filevirtual_createaddfile("big.koz", "inside.koz");
+    zu_filevirtual_createclose();
+    zu_tfilevirtual* archive = zu_filevirtual_insert("packs.fvr", 0);
+    ASSERT_NE(archive, nullptr);
+    zu_file_fail(zu_filevirtual_gethandle(archive));
+
+    zu_tbase* level = zu_base_new();
+    zu_base_setkoz(level, 8, zu_mem_clearallocdebug(8, "test", __LINE__));
+    host::debugClear();
+    choose("inside.koz");
+    zu_baseed_insertkoz(level);
+    int32_t size = -1;
+    void* code = nullptr;
+    zu_base_getkoz(level, &size, &code);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(code, nullptr);
+    zu_base_free(level);
+    bool told = false;
+    for (const std::string& line : host::debugLines()) told = told || line.find("zu_baseed_insertkoz") != std::string::npos;
+    EXPECT_TRUE(told);
+    zu_filevirtual_delete(archive);
 }
 
 TEST_F(BaseedState, HelperModelAndWorldComeFromTheChosenFiles)

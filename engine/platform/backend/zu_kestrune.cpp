@@ -437,7 +437,8 @@ constexpr zu_tkestruneimports kKestruneImports = {.open = zu_kestrune_command,
                                                   .pluginclose = zu_kestrune_pluginclose,
                                                   .pluginlaunch = zu_kestrune_pluginlaunch,
                                                   .getnbplugin = zu_kestrune_getnbplugin,
-                                                  .deleteplugin = zu_kestrune_deleteplugin};
+                                                  .deleteplugin = zu_kestrune_deleteplugin,
+                                                  .installeng3d = zu_kestrune_installeng3d};
 }  // namespace
 
 void zu_kestrune_link() { zu_kestruneimports_set(&kKestruneImports); }

@@ -6,9 +6,9 @@
 // materials and objects through the scene's own operations. The level's name, world, models, lights, shadows,
 // bundles, bitmaps, event boxes, paths and graphs, and the world's sectors,
 // portals and occluders, come with the level and world modules; until then
-// their kind nodes list nothing. The level rendering of a full redraw
-// installs and removes the renderer around the level editor's display, which
-// comes with the level editor.
+// their kind nodes list nothing. A full redraw draws one editor frame of the
+// edited level (else world, else scene) between the renderer's and the
+// sound's install and removal.
 #include <string>
 
 #include "zu_actor.h"
@@ -21,6 +21,7 @@
 #include "zu_scn3d.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_material.h"
+#include "zu_sound.h"
 #include "zu_sys.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
@@ -174,6 +175,12 @@ void zu_kestrune_display(int32_t flag)
 
     if (flag) {
         zu_kestrune_installeng3d(0);
+        zu_sound_init();
+        zu_tbase* level = zu_baseed_getptrbase();
+        zu_baseed_installdisplay(level);
+        zu_baseed_display(level);
+        zu_baseed_uninstalldisplay(level);
+        zu_sound_reset();
         zu_kestrune_uninstalleng3d();
     }
 }
