@@ -10,6 +10,7 @@
 // written into the script's own text argument, which is refused when null.
 #include <iterator>
 
+#include "zu_baseed_element.h"
 #include "zu_baseed_internal.h"
 #include "zu_kosbinder.h"
 
@@ -46,6 +47,12 @@ const zu_tkosbinding kBaseedTwinsBindings[] = {
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_insertkoz),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_loadhelpermodel),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_sethelpermodel),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_insertactor),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_deleteactor),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_copyactor),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_copymultipleactor),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_actorproperty),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_actoreditfield),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_resetview),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_freeproject),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getnbbasic),

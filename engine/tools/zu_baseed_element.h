@@ -1,0 +1,109 @@
+// The level editor's element tools: what places and edits the elements of
+// the edited level (actors so far), and the mechanisms every element tool
+// shares: the free name, the view and floor casts, the placement point, the
+// placement buttons and the axis drag loop of the property dialogs.
+//
+// Sources:
+//   zu_baseed_element.cpp  the shared mechanisms
+//   zu_baseed_actor.cpp    insert, delete, copy, scatter, the actor property
+//                          dialog and the actor's field
+//   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
+//                          the kernel's 3D install and tree redraw, until
+//                          the display loop and the kernel's rows are built
+//
+// Decisions of these files:
+// - Every tool takes the level it is given; a null level does nothing. An
+//   index of -1 lets the user pick from a selection list; a cancelled list
+//   or an index outside the table does nothing.
+// - A property dialog looks its element up again by index after every
+//   change it applies, since the level's tables can move their records.
+// - The axis drag loop counts its rounds on the host's modal watchdog, as
+//   every editor loop that waits for Escape.
+#pragma once
+#include <cstdint>
+
+struct zu_tbase;
+struct zu_tactor;
+
+// ---- zu_baseed_element.cpp ----
+// The largest number the free name appends.
+constexpr int32_t ZU_BASEED_FREENAMEMAX = 65535;
+// The sweep lengths of the casts.
+constexpr float ZU_BASEED_VIEWCASTLENGTH = 32767.0f;
+constexpr float ZU_BASEED_FLOORCASTLENGTH = 32768.0f;
+
+// The base name followed by the first decimal number from 0 that names no
+// actor of the level (case ignored); 65535 when every number is taken. name:
+// 512 bytes.
+void zu_baseed_freeactorname(zu_tbase* level, const char* base, char* name);
+// The view cast from the editor camera through the level's world: 1 with the
+// contact in (x, y, z), else 0 and the outputs untouched.
+int32_t zu_baseed_viewcast(zu_tbase* level, float* x, float* y, float* z);
+// The floor cast from (x, y, z) downwards (+y): 1 with the contact in the
+// outputs, else 0 and the outputs untouched.
+int32_t zu_baseed_floorcast(zu_tbase* level, float* x, float* y, float* z);
+// The 3D cursor when it is set, else the view cast's contact, else the floor
+// under the camera (camera x and z), else the camera position.
+void zu_baseed_placementpoint(zu_tbase* level, float* x, float* y, float* z);
+// The view cast's contact, else the floor under the camera, else the camera
+// position, whatever the cursor (the centre of a scatter).
+void zu_baseed_viewpoint(zu_tbase* level, float* x, float* y, float* z);
+
+// The axis word's bits (the "Move x", "Move y", "Move z" check boxes).
+enum : int32_t {
+    ZU_BASEED_AXISX = 1,
+    ZU_BASEED_AXISY = 2,
+    ZU_BASEED_AXISZ = 4,
+    ZU_BASEED_AXISALL = 7,
+};
+// The axis drag loop's states.
+enum : int32_t {
+    ZU_BASEED_DRAGXCHOSEN = 0,
+    ZU_BASEED_DRAGX = 1,
+    ZU_BASEED_DRAGYCHOSEN = 2,
+    ZU_BASEED_DRAGY = 3,
+    ZU_BASEED_DRAGZCHOSEN = 4,
+    ZU_BASEED_DRAGZ = 5,
+    ZU_BASEED_DRAGNONE = 6,
+    ZU_BASEED_DRAGNOTHING = 7,
+};
+// The first allowed axis's chosen state (x, y, z), DRAGNONE when none is.
+int32_t zu_baseed_dragfirststate(int32_t axes);
+// A dragging state's next choice once the buttons are let go: state + 1,
+// above 5 to 0, then the axes not allowed passed over in the order x, y, z;
+// DRAGNONE when x is still not allowed. Other states stay.
+int32_t zu_baseed_dragnextstate(int32_t state, int32_t axes);
+
+// What the drag loop moves: the element's three values (position or
+// angles), read and written through the tool's callbacks.
+struct zu_tbaseeddrag {
+    void* element;
+    void (*get)(void* element, float value[3]);
+    void (*set)(void* element, const float value[3]);
+};
+// The axis drag loop on the level (null: the editor camera is flown): until
+// Escape, the middle button drags the chosen axis by the pointer's
+// horizontal movement, anything else flies the view. The tree window is
+// redrawn before and after; drop_key drops one pending key first.
+void zu_baseed_dragloop(zu_tbase* level, const zu_tbaseeddrag& drag, int32_t axes, int32_t drop_key);
+
+// ---- zu_baseed_actor.cpp ----
+void zu_baseed_insertactor(zu_tbase* level);
+void zu_baseed_deleteactor(zu_tbase* level);
+void zu_baseed_copyactor(zu_tbase* level, int32_t index);
+void zu_baseed_copymultipleactor(zu_tbase* level, int32_t index);
+void zu_baseed_actorproperty(zu_tbase* level, int32_t index);
+void zu_baseed_actoreditfield(zu_tbase* level, int32_t index);
+// The scatter's steps without its questions: count copies of the actor at
+// index within radius of the centre, with floor casts when collisions is
+// non-zero, then the overlap pass. The copies that remain.
+int32_t zu_baseed_scatteractor(zu_tbase* level, int32_t index, int32_t count, int32_t radius, int32_t collisions,
+                               float cx, float cy, float cz);
+
+// ---- zu_baseed_standin.cpp (STAND-IN) ----
+void zu_baseed_installdisplay(zu_tbase* level);
+void zu_baseed_display(zu_tbase* level);
+void zu_baseed_uninstalldisplay(zu_tbase* level);
+// The kernel's 3D install (flags 0) and tree window redraw.
+void zu_baseed_kernelinstalleng3d();
+void zu_baseed_kerneltreerefresh();
