@@ -62,11 +62,6 @@ float actor_radius(zu_tactor* actor)
     return radius;
 }
 
-void actor_showall(zu_tbase* level)
-{
-    for (int32_t i = 0, n = zu_base_getnbactor(level); i < n; ++i) zu_actor_setdisplayon(zu_base_getindexedactor(level, i));
-}
-
 // The drag loop's views of an actor: its first position, its first angles.
 void actor_getpos(void* a, float v[3]) { zu_actor_getfirstpos(static_cast<zu_tactor*>(a), &v[0], &v[1], &v[2]); }
 void actor_setpos(void* a, const float v[3]) { zu_actor_setfirstpos(static_cast<zu_tactor*>(a), v[0], v[1], v[2]); }
@@ -121,9 +116,7 @@ void actor_fill(zu_tbase* level, zu_tactor* actor, ActorValues& v, bool bounding
 
 zu_twbwindow* actor_window(ActorValues& v)
 {
-    zu_tbitmap* b = zu_winbox_windowcreatebitmap(kActorTitle, kActorWidth, kActorHeight, nullptr, zu_winbox_getcolor1(),
-                                                 zu_winbox_getcolor2(), zu_winbox_getcolor3());
-    zu_twbwindow* w = b ? zu_winbox_windowcreate(kActorTitle, b, nullptr, 0, -1, -1) : nullptr;
+    zu_twbwindow* w = zu_baseed_elementwindow(kActorTitle, kActorWidth, kActorHeight);
     if (!w) return nullptr;
     constexpr int32_t kPosMin = -2147483647, kPosMax = 2147483646;
     zu_winbox_windowcreatecharinputressource(w, "Name", "Name", 2, 2, 64, v.name, 0);
@@ -326,7 +319,7 @@ void zu_baseed_deleteactor(zu_tbase* level)
         zu_base_getcamerapos(level, &p[0], &p[1], &p[2]);
         zu_base_getcameraang(level, &a[0], &a[1], &a[2]);
         zu_base_deleteactor(level, index);
-        actor_showall(level);
+        zu_baseed_showallactors(level);
         zu_base_setcamerapos(level, p[0], p[1], p[2]);
         zu_base_setcameraang(level, a[0], a[1], a[2]);
     }
@@ -469,7 +462,7 @@ void zu_baseed_actorproperty(zu_tbase* level, int32_t index)
         zu_winbox_windowdisplay(w);
     }
     zu_winbox_windowkill(w);
-    actor_showall(level);
+    zu_baseed_showallactors(level);
     zu_base_setcamerapos(level, e.cameraposx, e.cameraposy, e.cameraposz);
     zu_base_setcameraang(level, e.cameraangx, e.cameraangy, e.cameraangz);
 }

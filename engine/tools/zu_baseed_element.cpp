@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zu_actor.h"
 #include "zu_base.h"
 #include "zu_baseed_element.h"
 #include "zu_baseed_internal.h"
@@ -14,6 +15,7 @@
 #include "zu_numeric.h"
 #include "zu_sound.h"
 #include "zu_sys.h"
+#include "zu_winbox.h"
 #include "zu_world3d.h"
 #include "zu_world3d_test.h"
 
@@ -97,6 +99,18 @@ void zu_baseed_placementpoint(zu_tbase* level, float* x, float* y, float* z)
         return;
     }
     zu_baseed_viewpoint(level, x, y, z);
+}
+
+zu_twbwindow* zu_baseed_elementwindow(const char* title, int32_t w, int32_t h)
+{
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap(title, w, h, nullptr, zu_winbox_getcolor1(), zu_winbox_getcolor2(),
+                                                 zu_winbox_getcolor3());
+    return b ? zu_winbox_windowcreate(title, b, nullptr, 0, -1, -1) : nullptr;
+}
+
+void zu_baseed_showallactors(zu_tbase* level)
+{
+    for (int32_t i = 0, n = zu_base_getnbactor(level); i < n; ++i) zu_actor_setdisplayon(zu_base_getindexedactor(level, i));
 }
 
 // ---- axis drag loop ----

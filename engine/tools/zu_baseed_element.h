@@ -1,5 +1,5 @@
 // The level editor's element tools: what places and edits the elements of
-// the edited level (actors so far), and the mechanisms every element tool
+// the edited level (actors, lights, shadows, bundles, bitmaps), and the mechanisms every element tool
 // shares: the free name, the view and floor casts, the placement point, the
 // placement buttons and the axis drag loop of the property dialogs.
 //
@@ -7,6 +7,10 @@
 //   zu_baseed_element.cpp  the shared mechanisms
 //   zu_baseed_actor.cpp    insert, delete, copy, scatter, the actor property
 //                          dialog and the actor's field
+//   zu_baseed_light.cpp    lights: insert, delete, load, save, the light
+//                          property dialog, reduction and scale
+//   zu_baseed_shadow.cpp   projected shadows and their dialog
+//   zu_baseed_bundle.cpp   bundles with their dialog, level bitmaps
 //   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
 //                          the kernel's 3D install and tree redraw, until
 //                          the display loop and the kernel's rows are built
@@ -17,6 +21,11 @@
 //   or an index outside the table does nothing.
 // - A property dialog looks its element up again by index after every
 //   change it applies, since the level's tables can move their records.
+// - A bundle's "Load" keeps the data it had until the new file is read
+//   whole (the allocator asked first, the length checked); its "Save" and
+//   the light's go through the file layer's replace mode.
+// - The light's "Edit field" gives a light without a field none when the
+//   edit leaves the new tree empty.
 // - The axis drag loop counts its rounds on the host's modal watchdog, as
 //   every editor loop that waits for Escape.
 #pragma once
@@ -48,6 +57,13 @@ void zu_baseed_placementpoint(zu_tbase* level, float* x, float* y, float* z);
 // The view cast's contact, else the floor under the camera, else the camera
 // position, whatever the cursor (the centre of a scatter).
 void zu_baseed_viewpoint(zu_tbase* level, float* x, float* y, float* z);
+
+// A property dialog's window: the title, a client area w x h in the theme's
+// colours, no menu, centred; null when the toolkit cannot make it.
+struct zu_twbwindow;
+zu_twbwindow* zu_baseed_elementwindow(const char* title, int32_t w, int32_t h);
+// Every actor of the level shown again.
+void zu_baseed_showallactors(zu_tbase* level);
 
 // The axis word's bits (the "Move x", "Move y", "Move z" check boxes).
 enum : int32_t {
@@ -99,6 +115,30 @@ void zu_baseed_actoreditfield(zu_tbase* level, int32_t index);
 // non-zero, then the overlap pass. The copies that remain.
 int32_t zu_baseed_scatteractor(zu_tbase* level, int32_t index, int32_t count, int32_t radius, int32_t collisions,
                                float cx, float cy, float cz);
+
+// ---- zu_baseed_light.cpp ----
+// Inserts "No_name" at the editor camera and opens its dialog.
+void zu_baseed_insertlight(zu_tbase* level);
+void zu_baseed_deletelight(zu_tbase* level);
+// An empty name asks "Load light"; the file's light merged into a new one.
+void zu_baseed_loadlight(zu_tbase* level, const char* name);
+void zu_baseed_savelight(zu_tbase* level, int32_t index, const char* name);
+void zu_baseed_lightproperty(zu_tbase* level, int32_t index);
+void zu_baseed_optimizelight(zu_tbase* level);
+void zu_baseed_scalelight(zu_tbase* level);
+
+// ---- zu_baseed_shadow.cpp ----
+void zu_baseed_insertshadow(zu_tbase* level);
+void zu_baseed_deleteshadow(zu_tbase* level);
+void zu_baseed_shadowproperty(zu_tbase* level, int32_t index);
+
+// ---- zu_baseed_bundle.cpp ----
+void zu_baseed_insertbundle(zu_tbase* level);
+void zu_baseed_deletebundle(zu_tbase* level, int32_t index);
+void zu_baseed_bundleproperty(zu_tbase* level, int32_t index);
+void zu_baseed_insertbitmap(zu_tbase* level);
+void zu_baseed_deletebitmap(zu_tbase* level);
+void zu_baseed_editbitmap(zu_tbase* level, int32_t index);
 
 // ---- zu_baseed_standin.cpp (STAND-IN) ----
 void zu_baseed_installdisplay(zu_tbase* level);
