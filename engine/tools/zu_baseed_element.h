@@ -1,5 +1,5 @@
 // The level editor's element tools: what places and edits the elements of
-// the edited level (actors, lights, shadows, bundles, bitmaps), and the mechanisms every element tool
+// the edited level (actors, lights, shadows, bundles, bitmaps, models), and the mechanisms every element tool
 // shares: the free name, the view and floor casts, the placement point, the
 // placement buttons and the axis drag loop of the property dialogs.
 //
@@ -11,6 +11,7 @@
 //                          property dialog, reduction and scale
 //   zu_baseed_shadow.cpp   projected shadows and their dialog
 //   zu_baseed_bundle.cpp   bundles with their dialog, level bitmaps
+//   zu_baseed_model.cpp    models, skins, animations, welds, groups
 //   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
 //                          the kernel's 3D install and tree redraw, until
 //                          the display loop and the kernel's rows are built
@@ -26,6 +27,9 @@
 //   the light's go through the file layer's replace mode.
 // - The light's "Edit field" gives a light without a field none when the
 //   edit leaves the new tree empty.
+// - A scene loaded for "Select anim to replace" and not used is freed.
+// - The animation property dialog keeps the typed name until it ends (the
+//   other inputs are filled again from the model after every pass).
 // - The axis drag loop counts its rounds on the host's modal watchdog, as
 //   every editor loop that waits for Escape.
 #pragma once
@@ -139,6 +143,29 @@ void zu_baseed_bundleproperty(zu_tbase* level, int32_t index);
 void zu_baseed_insertbitmap(zu_tbase* level);
 void zu_baseed_deletebitmap(zu_tbase* level);
 void zu_baseed_editbitmap(zu_tbase* level, int32_t index);
+
+// ---- zu_baseed_model.cpp ----
+void zu_baseed_newmodel(zu_tbase* level);
+// A given index is deleted at once; -1 loops over "Select model to delete".
+void zu_baseed_deletemodel(zu_tbase* level, int32_t index);
+void zu_baseed_modelproperty(zu_tbase* level, int32_t index);
+void zu_baseed_loadmodel(zu_tbase* level, const char* name);
+void zu_baseed_savemodel(zu_tbase* level, int32_t index, const char* name);
+// lod -1 picks from the present levels of detail.
+void zu_baseed_exportmodel(zu_tbase* level, int32_t index, int32_t lod, const char* name);
+void zu_baseed_modelanimproperty(zu_tbase* level, int32_t modelindex, int32_t animindex);
+void zu_baseed_insertskin(zu_tbase* level, int32_t index);
+void zu_baseed_insertskinlod(zu_tbase* level, int32_t index);
+void zu_baseed_deleteskin(zu_tbase* level, int32_t index);
+void zu_baseed_deleteskinlod(zu_tbase* level, int32_t index);
+void zu_baseed_insertmodelanim(zu_tbase* level, int32_t index);
+void zu_baseed_replacemodelanim(zu_tbase* level, int32_t index);
+void zu_baseed_deletemodelanim(zu_tbase* level, int32_t index);
+void zu_baseed_renamemodelanim(zu_tbase* level, int32_t index);
+void zu_baseed_weldmodelobject(zu_tbase* level, int32_t index);
+void zu_baseed_unweldmodelobject(zu_tbase* level, int32_t index);
+void zu_baseed_insertgroupanim(zu_tbase* level, int32_t index);
+void zu_baseed_deletegroupanim(zu_tbase* level, int32_t index);
 
 // ---- zu_baseed_standin.cpp (STAND-IN) ----
 void zu_baseed_installdisplay(zu_tbase* level);

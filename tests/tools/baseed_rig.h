@@ -266,6 +266,14 @@ protected:
         for (int32_t i = 0; i < 12; ++i) s.key(8);
         s.type(value).key(13);
     }
+    // Types the text into the text input (its old text erased first).
+    void typetext(Script& s, const char* name, int32_t x, int32_t y, int32_t width, const char* value) const
+    {
+        static char dummy[512];
+        press(s, [&](zu_twbwindow* w) { zu_winbox_windowcreatecharinputressource(w, name, name, x, y, width, dummy, 0); });
+        for (int32_t i = 0; i < 70; ++i) s.key(8);
+        s.type(value).key(13);
+    }
     void close(Script& s) const
     {
         const Placed p = dialog();

@@ -25,14 +25,6 @@ protected:
         dialogh = 131;
     }
     zu_tlight* light(int32_t i) { return zu_base_getindexedlight(level, i); }
-    // Types the text into the text input (its old text erased first).
-    void typetext(Script& s, const char* name, int32_t x, int32_t y, int32_t width, const char* value) const
-    {
-        static char dummy[512];
-        press(s, [&](zu_twbwindow* w) { zu_winbox_windowcreatecharinputressource(w, name, name, x, y, width, dummy, 0); });
-        for (int32_t i = 0; i < 70; ++i) s.key(8);
-        s.type(value).key(13);
-    }
     // Opens the light's "Animation" list and clicks row r (-1: beside the
     // list, choosing nothing).
     void animation(Script& s, int32_t r) const
