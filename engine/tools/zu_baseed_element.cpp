@@ -233,10 +233,11 @@ void zu_baseed_dragloop(zu_tbase* level, const zu_tbaseeddrag& drag, int32_t axe
             if (state == ZU_BASEED_DRAGXCHOSEN || state == ZU_BASEED_DRAGYCHOSEN || state == ZU_BASEED_DRAGZCHOSEN ||
                 state == ZU_BASEED_DRAGNONE)
                 state += 1;
-            if (state == ZU_BASEED_DRAGX || state == ZU_BASEED_DRAGY || state == ZU_BASEED_DRAGZ) {
+            if (state == ZU_BASEED_DRAGX || state == ZU_BASEED_DRAGY || state == ZU_BASEED_DRAGZ ||
+                (state == ZU_BASEED_DRAGNOTHING && drag.anyaxis)) {
                 float value[3];
                 drag.get(drag.element, value);
-                const int32_t axis = (state - 1) / 2;
+                const int32_t axis = state == ZU_BASEED_DRAGNOTHING ? 0 : (state - 1) / 2;
                 value[axis] += float(dx);
                 drag.set(drag.element, value);
             }

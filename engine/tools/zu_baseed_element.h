@@ -1,5 +1,5 @@
 // The level editor's element tools: what places and edits the elements of
-// the edited level (actors, lights, shadows, bundles, bitmaps, models), and the mechanisms every element tool
+// the edited level (actors, lights, shadows, bundles, bitmaps, models, event boxes), and the mechanisms every element tool
 // shares: the free name, the view and floor casts, the placement point, the
 // placement buttons and the axis drag loop of the property dialogs.
 //
@@ -12,6 +12,7 @@
 //   zu_baseed_shadow.cpp   projected shadows and their dialog
 //   zu_baseed_bundle.cpp   bundles with their dialog, level bitmaps
 //   zu_baseed_model.cpp    models, skins, animations, welds, groups
+//   zu_baseed_eventbox.cpp event boxes and their dialog
 //   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
 //                          the kernel's 3D install and tree redraw, until
 //                          the display loop and the kernel's rows are built
@@ -100,6 +101,9 @@ struct zu_tbaseeddrag {
     void* element;
     void (*get)(void* element, float value[3]);
     void (*set)(void* element, const float value[3]);
+    // 1: the drag also moves the first value with no axis chosen (a sphere's
+    // radius).
+    int32_t anyaxis = 0;
 };
 // The axis drag loop on the level (null: the editor camera is flown): until
 // Escape, the middle button drags the chosen axis by the pointer's
@@ -166,6 +170,14 @@ void zu_baseed_weldmodelobject(zu_tbase* level, int32_t index);
 void zu_baseed_unweldmodelobject(zu_tbase* level, int32_t index);
 void zu_baseed_insertgroupanim(zu_tbase* level, int32_t index);
 void zu_baseed_deletegroupanim(zu_tbase* level, int32_t index);
+
+// ---- zu_baseed_eventbox.cpp ----
+void zu_baseed_eventboxinsert(zu_tbase* level);
+void zu_baseed_eventboxdelete(zu_tbase* level, int32_t index);
+void zu_baseed_eventboxload(zu_tbase* level, const char* name);
+void zu_baseed_eventboxsave(zu_tbase* level, int32_t index, const char* name);
+void zu_baseed_eventboxproperty(zu_tbase* level, int32_t index);
+void zu_baseed_eventboxcopy(zu_tbase* level, int32_t index);
 
 // ---- zu_baseed_standin.cpp (STAND-IN) ----
 void zu_baseed_installdisplay(zu_tbase* level);
