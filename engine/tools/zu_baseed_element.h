@@ -1,5 +1,5 @@
 // The level editor's element tools: what places and edits the elements of
-// the edited level (actors, lights, shadows, bundles, bitmaps, models, event boxes), and the mechanisms every element tool
+// the edited level (actors, lights, shadows, bundles, bitmaps, models, paths, event boxes), and the mechanisms every element tool
 // shares: the free name, the view and floor casts, the placement point, the
 // placement buttons and the axis drag loop of the property dialogs.
 //
@@ -12,6 +12,7 @@
 //   zu_baseed_shadow.cpp   projected shadows and their dialog
 //   zu_baseed_bundle.cpp   bundles with their dialog, level bitmaps
 //   zu_baseed_model.cpp    models, skins, animations, welds, groups
+//   zu_baseed_path.cpp     paths, their keys and their two dialogs
 //   zu_baseed_eventbox.cpp event boxes and their dialog
 //   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
 //                          the kernel's 3D install and tree redraw, until
@@ -170,6 +171,21 @@ void zu_baseed_weldmodelobject(zu_tbase* level, int32_t index);
 void zu_baseed_unweldmodelobject(zu_tbase* level, int32_t index);
 void zu_baseed_insertgroupanim(zu_tbase* level, int32_t index);
 void zu_baseed_deletegroupanim(zu_tbase* level, int32_t index);
+
+// ---- zu_baseed_path.cpp ----
+// A new path "New path", speed 256, one key at the placement point.
+void zu_baseed_pathinsert(zu_tbase* level);
+void zu_baseed_pathimport(zu_tbase* level);
+void zu_baseed_pathdelete(zu_tbase* level, int32_t index);
+void zu_baseed_pathload(zu_tbase* level, const char* name);
+void zu_baseed_pathsave(zu_tbase* level, int32_t index, const char* name);
+void zu_baseed_pathcopy(zu_tbase* level, int32_t index);
+void zu_baseed_pathproperty(zu_tbase* level, int32_t index);
+void zu_baseed_pathinsertkey(zu_tbase* level, int32_t index);
+// Deletes chosen keys, one per pick, keeping the last one.
+void zu_baseed_pathdeletekey(zu_tbase* level, int32_t index);
+void zu_baseed_pathkeyproperty(zu_tbase* level, int32_t index, int32_t key);
+void zu_baseed_pathtessellate(zu_tbase* level, int32_t index);
 
 // ---- zu_baseed_eventbox.cpp ----
 void zu_baseed_eventboxinsert(zu_tbase* level);
