@@ -466,4 +466,3 @@ void zu_baseed_actorproperty(zu_tbase* level, int32_t index)
     zu_base_setcamerapos(level, e.cameraposx, e.cameraposy, e.cameraposz);
     zu_base_setcameraang(level, e.cameraangx, e.cameraangy, e.cameraangz);
 }
-

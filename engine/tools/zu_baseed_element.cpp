@@ -110,7 +110,8 @@ zu_twbwindow* zu_baseed_elementwindow(const char* title, int32_t w, int32_t h)
 
 void zu_baseed_showallactors(zu_tbase* level)
 {
-    for (int32_t i = 0, n = zu_base_getnbactor(level); i < n; ++i) zu_actor_setdisplayon(zu_base_getindexedactor(level, i));
+    for (int32_t i = 0, n = zu_base_getnbactor(level); i < n; ++i)
+        zu_actor_setdisplayon(zu_base_getindexedactor(level, i));
 }
 
 // ---- axis drag loop ----

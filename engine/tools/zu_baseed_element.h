@@ -1,7 +1,8 @@
 // The level editor's element tools: what places and edits the elements of
-// the edited level (actors, lights, shadows, bundles, bitmaps, models, paths, event boxes), and the mechanisms every element tool
-// shares: the free name, the view and floor casts, the placement point, the
-// placement buttons and the axis drag loop of the property dialogs.
+// the edited level (actors, lights, shadows, bundles, bitmaps, models, paths,
+// event boxes), and the mechanisms every element tool shares: the free name,
+// the view and floor casts, the placement point, the placement buttons and
+// the axis drag loop of the property dialogs.
 //
 // Sources:
 //   zu_baseed_element.cpp  the shared mechanisms

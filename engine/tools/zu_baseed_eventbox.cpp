@@ -33,7 +33,10 @@ int32_t eventbox_resolve(zu_tbase* level, int32_t index)
 
 // The drag loop's views of a box: first position, half sizes (a sphere's
 // radius on every axis), angles.
-void eventbox_getpos(void* b, float v[3]) { zu_eventbox_getfirstpos(static_cast<zu_teventbox*>(b), &v[0], &v[1], &v[2]); }
+void eventbox_getpos(void* b, float v[3])
+{
+    zu_eventbox_getfirstpos(static_cast<zu_teventbox*>(b), &v[0], &v[1], &v[2]);
+}
 void eventbox_setpos(void* b, const float v[3])
 {
     zu_eventbox_setfirstpos(static_cast<zu_teventbox*>(b), v[0], v[1], v[2]);
@@ -106,8 +109,8 @@ zu_twbwindow* eventbox_window(EventboxValues& v)
         zu_winbox_windowcreateintinputressource(w, posnames[i], posnames[i], 2, 19 + 12 * i, 10, kPosMin, kPosMax,
                                                 &v.pos[i], 0);
     for (int32_t i = 0; i < 3; ++i)
-        zu_winbox_windowcreateintinputressource(w, sizenames[i], sizenames[i], 79, 19 + 12 * i, 5, 0, 32767,
-                                                &v.size[i], 0);
+        zu_winbox_windowcreateintinputressource(w, sizenames[i], sizenames[i], 79, 19 + 12 * i, 5, 0, 32767, &v.size[i],
+                                                0);
     for (int32_t i = 0; i < 3; ++i)
         zu_winbox_windowcreatecheckboxressource(w, movenames[i], movenames[i], 197, 19 + 12 * i, 1u << i, 0, &v.axes,
                                                 0);

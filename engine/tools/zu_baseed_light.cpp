@@ -92,8 +92,7 @@ zu_twbwindow* light_window(LightValues& v)
         zu_winbox_windowcreateintinputressource(w, posnames[i], posnames[i], 2, 30 + 12 * i, 10, kPosMin, kPosMax,
                                                 &v.pos[i], 0);
     for (int32_t i = 0; i < 3; ++i)
-        zu_winbox_windowcreatecheckboxressource(w, movenames[i], movenames[i], 74, 30 + 12 * i, 1u << i, 0, &v.axes,
-                                                0);
+        zu_winbox_windowcreatecheckboxressource(w, movenames[i], movenames[i], 74, 30 + 12 * i, 1u << i, 0, &v.axes, 0);
     zu_winbox_windowcreatebuttonressource(w, "Move", "Move", nullptr, 149, 119, 0, 0, 0);
     zu_winbox_windowcreatebuttonressource(w, "Goto camera", "Goto camera", nullptr, 172, 119, 0, 0, 0);
     zu_winbox_windowcreatebuttonressource(w, "Locate", "Locate", nullptr, 223, 119, 0, 0, 0);
@@ -111,17 +110,17 @@ zu_twbwindow* light_window(LightValues& v)
     zu_winbox_windowcreatecharinputressource(w, "Halomaterial", "Halo material", 121, 67, 32, v.halo, 0);
     zu_winbox_windowcreatelineressource(w, "Line3", "", 1, 116, 298, 0);
     zu_winbox_windowcreatedroplistressource(w, "Animation", "", 2, 68, v.animation, 0);
-    zu_winbox_windowcreatecolorressource(w, "Lowcolor", "Lowcolor", 2, 80, &v.low[0], &v.low[1], &v.low[2],
-                                         &v.low[3], 0);
+    zu_winbox_windowcreatecolorressource(w, "Lowcolor", "Lowcolor", 2, 80, &v.low[0], &v.low[1], &v.low[2], &v.low[3],
+                                         0);
     zu_winbox_windowcreatecolorressource(w, "Highcolor", "Highcolor", 51, 80, &v.high[0], &v.high[1], &v.high[2],
                                          &v.high[3], 0);
     zu_winbox_windowcreateintinputressource(w, "Frequency", "Frequency", 2, 89, 10, 0, 65535, &v.frequency, 0);
     zu_winbox_windowcreateintinputressource(w, "Haloradius", "Halo radius", 121, 77, 10, 0, 65535, &v.haloradius, 0);
-    zu_winbox_windowcreateintinputressource(w, "Halodistance", "Halo distance", 209, 77, 10, 0, 65535,
-                                            &v.halodistance, 0);
+    zu_winbox_windowcreateintinputressource(w, "Halodistance", "Halo distance", 209, 77, 10, 0, 65535, &v.halodistance,
+                                            0);
     zu_winbox_windowcreatecharinputressource(w, "Lensflarematerial", "Lens material", 121, 87, 32, v.lens, 0);
-    zu_winbox_windowcreateintinputressource(w, "Lensflareradius", "Lens radius", 121, 97, 10, 0, 65535,
-                                            &v.lensradius, 0);
+    zu_winbox_windowcreateintinputressource(w, "Lensflareradius", "Lens radius", 121, 97, 10, 0, 65535, &v.lensradius,
+                                            0);
     zu_winbox_windowcreateintinputressource(w, "Lensflareanglex", "Lens angx", 121, 107, 10, 0, 8191, &v.lensangx, 0);
     zu_winbox_windowcreateintinputressource(w, "Lensflareangley", "Lens angy", 209, 107, 10, 0, 8191, &v.lensangy, 0);
     return w;
@@ -135,8 +134,8 @@ int32_t light_chooseanimation(zu_twbwindow* w, int32_t type)
     if (!menu) return type;
     for (const char* item : kLightAnimations) zu_winbox_addmenu(menu, "Animation", item);
     const int32_t x = zu_winbox_windowgetrealposxressource(w, "Animation");
-    const int32_t y = zu_winbox_windowgetrealposyressource(w, "Animation") +
-                      zu_winbox_windowgetsizeyressource(w, "Animation");
+    const int32_t y =
+        zu_winbox_windowgetrealposyressource(w, "Animation") + zu_winbox_windowgetsizeyressource(w, "Animation");
     const int32_t row = zu_winbox_rollmenu(menu, 0, x, y);
     zu_winbox_freemenu(menu);
     return row >= 1 && row <= 4 ? row - 1 : type;
@@ -207,13 +206,11 @@ int32_t light_apply(zu_tbase* level, int32_t index, zu_twbwindow* w, LightValues
     const bool angley = hit("Lensflareangley");
     if (anglex || angley) zu_light_setlensflareangle(light, v.lensangx, v.lensangy);
     if (hit("Move")) {
-        zu_baseed_dragloop(level,
-                           {light,
-                            [](void* l, float p[3]) { zu_light_getfirstpos(static_cast<zu_tlight*>(l), &p[0], &p[1], &p[2]); },
-                            [](void* l, const float p[3]) {
-                                zu_light_setfirstpos(static_cast<zu_tlight*>(l), p[0], p[1], p[2]);
-                            }},
-                           v.axes, 0);
+        zu_baseed_dragloop(
+            level,
+            {light, [](void* l, float p[3]) { zu_light_getfirstpos(static_cast<zu_tlight*>(l), &p[0], &p[1], &p[2]); },
+             [](void* l, const float p[3]) { zu_light_setfirstpos(static_cast<zu_tlight*>(l), p[0], p[1], p[2]); }},
+            v.axes, 0);
         zu_winbox_windowrefresh(w);
         refresh = 1;
     }

@@ -63,7 +63,8 @@ int32_t model_chooselod(zu_tskin* skin, const char* prefix, const char* title)
 
 int32_t model_chooseanim(zu_tskin* skin, const char* title)
 {
-    for (int32_t i = 0, n = zu_skin_getnbanim(skin); i < n; ++i) zu_winbox_addselect(i, zu_skin_getanimname(skin, i), 0);
+    for (int32_t i = 0, n = zu_skin_getnbanim(skin); i < n; ++i)
+        zu_winbox_addselect(i, zu_skin_getanimname(skin, i), 0);
     const int32_t picked = zu_winbox_select(title, nullptr, nullptr, -1, -1, 0);
     return picked >= 0 && picked < zu_skin_getnbanim(skin) ? picked : -1;
 }
@@ -202,11 +203,12 @@ void zu_baseed_modelproperty(zu_tbase* level, int32_t index)
         if (sized || radiused) zu_model_setcolcylinder(model, float(size), float(radius));
         if (hit("Mass")) zu_model_setmass(model, mass);
         bool light = false;
-        for (const char* n : {"Static light", "Envlight", "Mullight", "Parallellight", "Fulllight"}) light = hit(n) || light;
+        for (const char* n : {"Static light", "Envlight", "Mullight", "Parallellight", "Fulllight"})
+            light = hit(n) || light;
         if (light) zu_model_setdynamiclighttype(model, lightmode);
         bool flag = false;
-        for (const char* n : {"Mirror collision", "Dynamic collision", "Dynamic geom", "Dynamic colcylinder",
-                              "No static geom"})
+        for (const char* n :
+             {"Mirror collision", "Dynamic collision", "Dynamic geom", "Dynamic colcylinder", "No static geom"})
             flag = hit(n) || flag;
         if (flag) model->flag = uint32_t(flags);
         if (hit("Edit field")) model_editfield(model, "Model field");
@@ -418,8 +420,8 @@ void zu_baseed_modelanimproperty(zu_tbase* level, int32_t modelindex, int32_t an
         const char* group = model_groupof(model, animindex);
         zu_baseed_copyname(groupname, group ? group : kModelNoGroup);
         const int32_t from = zu_skin_getanimblendanim(skin, animindex);
-        zu_baseed_copyname(blendname, from >= 0 && from < zu_skin_getnbanim(skin) ? zu_skin_getanimname(skin, from)
-                                                                                   : kModelNoBlend);
+        zu_baseed_copyname(
+            blendname, from >= 0 && from < zu_skin_getnbanim(skin) ? zu_skin_getanimname(skin, from) : kModelNoBlend);
     };
     fill();
     zu_twbwindow* w = zu_baseed_elementwindow("Animation property", 260, 83);

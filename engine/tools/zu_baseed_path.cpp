@@ -328,7 +328,8 @@ void zu_baseed_pathkeyproperty(zu_tbase* level, int32_t index, int32_t key)
         zu_winbox_windowcreateintinputressource(w, posnames[i], posnames[i], 2, 19 + 12 * i, 10, kPosMin, kPosMax,
                                                 &v.pos[i], 0);
     for (int32_t i = 0; i < 3; ++i)
-        zu_winbox_windowcreateintinputressource(w, angnames[i], angnames[i], 108, 19 + 12 * i, 5, 0, 8191, &v.ang[i], 0);
+        zu_winbox_windowcreateintinputressource(w, angnames[i], angnames[i], 108, 19 + 12 * i, 5, 0, 8191, &v.ang[i],
+                                                0);
     for (int32_t i = 0; i < 3; ++i)
         zu_winbox_windowcreatecheckboxressource(w, movenames[i], movenames[i], 195, 19 + 12 * i, 1u << i, 0, &v.axes,
                                                 0);
@@ -361,20 +362,22 @@ void zu_baseed_pathkeyproperty(zu_tbase* level, int32_t index, int32_t key)
         if (hit("Goto camera")) {
             zu_base_getcamerapos(level, &e.cameraposx, &e.cameraposy, &e.cameraposz);
             zu_base_getcameraang(level, &e.cameraangx, &e.cameraangy, &e.cameraangz);
-            path_setkey(v.path, v.key, {{e.cameraposx, e.cameraposy, e.cameraposz},
-                                        {e.cameraangx, e.cameraangy, e.cameraangz}});
+            path_setkey(v.path, v.key,
+                        {{e.cameraposx, e.cameraposy, e.cameraposz}, {e.cameraangx, e.cameraangy, e.cameraangz}});
             changed = true;
         }
         if (hit("Find floor")) {
             float x = float(v.pos[0]), y = float(v.pos[1]), z = float(v.pos[2]);
             if (zu_baseed_floorcast(level, &x, &y, &z))
-                path_setkey(v.path, v.key, {{float(v.pos[0]), y, float(v.pos[2])}, {key.ang[0], key.ang[1], key.ang[2]}});
+                path_setkey(v.path, v.key,
+                            {{float(v.pos[0]), y, float(v.pos[2])}, {key.ang[0], key.ang[1], key.ang[2]}});
             changed = true;
         }
         if (hit("Cursor cast")) {
             key = path_getkey(v.path, v.key);
             float p[3];
-            if (e.cursorvalid == 1) path_setkey(v.path, v.key, {{e.cursorx, e.cursory, e.cursorz}, {key.ang[0], key.ang[1], key.ang[2]}});
+            if (e.cursorvalid == 1)
+                path_setkey(v.path, v.key, {{e.cursorx, e.cursory, e.cursorz}, {key.ang[0], key.ang[1], key.ang[2]}});
             else if (zu_baseed_viewcast(level, &p[0], &p[1], &p[2]))
                 path_setkey(v.path, v.key, {{p[0], p[1], p[2]}, {key.ang[0], key.ang[1], key.ang[2]}});
             changed = true;

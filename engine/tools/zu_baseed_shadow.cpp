@@ -179,7 +179,8 @@ void shadow_apply(zu_tbase* level, int32_t index, zu_twbwindow* w, ShadowValues&
     }
     if (hit("Find floor")) {
         float x = float(v.pos[0]), y = float(v.pos[1]), z = float(v.pos[2]);
-        if (zu_baseed_floorcast(level, &x, &y, &z)) zu_base_setshadowpos(level, index, float(v.pos[0]), y, float(v.pos[2]));
+        if (zu_baseed_floorcast(level, &x, &y, &z))
+            zu_base_setshadowpos(level, index, float(v.pos[0]), y, float(v.pos[2]));
     }
     if (hit("Cursor cast")) {
         float p[3];

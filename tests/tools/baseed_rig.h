@@ -201,8 +201,7 @@ protected:
 
     // Runs f with the script as input; a modal loop that ran out of input
     // fails the test.
-    template <class F>
-    void run(Script& script, F f)
+    template <class F> void run(Script& script, F f)
     {
         Script::current() = &script;
         try {
@@ -226,15 +225,13 @@ protected:
     {
         zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", dialogw, dialogh, nullptr, 0, 0, 0);
         zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
-        const Placed p = {w->x + w->bordersizex, w->y + w->headsizey, w->x + zu_winbox_windowgetsizex(w) - 4,
-                          w->y + 4};
+        const Placed p = {w->x + w->bordersizex, w->y + w->headsizey, w->x + zu_winbox_windowgetsizex(w) - 4, w->y + 4};
         zu_winbox_windowkill(w);
         return p;
     }
     // A click a few pixels inside the resource the maker adds to a probe of
     // the dialog's size.
-    template <class Make>
-    void press(Script& s, Make make) const
+    template <class Make> void press(Script& s, Make make) const
     {
         zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", dialogw, dialogh, nullptr, 0, 0, 0);
         zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
@@ -247,7 +244,8 @@ protected:
     }
     void button(Script& s, const char* name, int32_t x, int32_t y) const
     {
-        press(s, [&](zu_twbwindow* w) { zu_winbox_windowcreatebuttonressource(w, name, name, nullptr, x, y, 0, 0, 0); });
+        press(s,
+              [&](zu_twbwindow* w) { zu_winbox_windowcreatebuttonressource(w, name, name, nullptr, x, y, 0, 0, 0); });
     }
     void check(Script& s, const char* name, int32_t x, int32_t y, uint32_t mask) const
     {
@@ -270,7 +268,8 @@ protected:
     void typetext(Script& s, const char* name, int32_t x, int32_t y, int32_t width, const char* value) const
     {
         static char dummy[512];
-        press(s, [&](zu_twbwindow* w) { zu_winbox_windowcreatecharinputressource(w, name, name, x, y, width, dummy, 0); });
+        press(s,
+              [&](zu_twbwindow* w) { zu_winbox_windowcreatecharinputressource(w, name, name, x, y, width, dummy, 0); });
         for (int32_t i = 0; i < 70; ++i) s.key(8);
         s.type(value).key(13);
     }

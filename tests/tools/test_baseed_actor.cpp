@@ -270,8 +270,8 @@ TEST_F(BaseedActor, TheDialogAppliesTypedValuesAndItsButtons)
     button(s, "Modelselect", 274, 38);
     button(s, "Export field", 246, 77);
     close(s);
-    pick(1);                                   // "Modelselect": dog
-    answer(ZU_WINBOX_DIALOG_CONSOL, 0);        // the console window
+    pick(1);                             // "Modelselect": dog
+    answer(ZU_WINBOX_DIALOG_CONSOL, 0);  // the console window
     run(s, [&] { zu_baseed_actorproperty(level, 0); });
     EXPECT_EQ(lines("Number of exported field to actor: 1"), 1);
     float p[3];
@@ -442,8 +442,7 @@ TEST_F(BaseedActor, TheDragStatesMoveOnOverTheAllowedAxes)
         {0, ZU_BASEED_DRAGNOTHING, ZU_BASEED_DRAGNONE},
         {7, ZU_BASEED_DRAGYCHOSEN, ZU_BASEED_DRAGYCHOSEN},  // a chosen state stays
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(zu_baseed_dragnextstate(c.state, c.axes), c.next) << c.axes << " " << c.state;
+    for (const Case& c : cases) EXPECT_EQ(zu_baseed_dragnextstate(c.state, c.axes), c.next) << c.axes << " " << c.state;
     EXPECT_EQ(zu_baseed_dragfirststate(0), ZU_BASEED_DRAGNONE);
     EXPECT_EQ(zu_baseed_dragfirststate(ZU_BASEED_AXISZ), ZU_BASEED_DRAGZCHOSEN);
     EXPECT_EQ(zu_baseed_dragfirststate(ZU_BASEED_AXISY | ZU_BASEED_AXISZ), ZU_BASEED_DRAGYCHOSEN);

@@ -34,7 +34,8 @@ protected:
         press(s, [&](zu_twbwindow* w) {
             zu_winbox_windowcreatedroplistressource(w, "Animation", "", 2, 68, dummy, 0);
             x = zu_winbox_windowgetrealposxressource(w, "Animation");
-            y = zu_winbox_windowgetrealposyressource(w, "Animation") + zu_winbox_windowgetsizeyressource(w, "Animation");
+            y = zu_winbox_windowgetrealposyressource(w, "Animation") +
+                zu_winbox_windowgetsizeyressource(w, "Animation");
         });
         const int32_t h = zu_winbox_getfontsizey(2);
         if (r < 0) s.click(SW - 4, SH - 4);
@@ -104,7 +105,6 @@ TEST_F(BaseedLight, TheDialogAppliesTypedValuesFlagsAndTheAnimationMenu)
     EXPECT_EQ(ax, 7);
     EXPECT_EQ(ay, 100);
     EXPECT_EQ(zu_light_getanimtype(light(0)), 2);
-
 }
 
 TEST_F(BaseedLight, TheAnimationMenuClosedWithoutAChoiceKeepsTheType)

@@ -7,9 +7,9 @@
 #include "baseed_rig.h"
 #include "zu_file.h"
 #include "zu_obj3d_tracks.h"
+#include "zu_scn3d_anim.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_forest.h"
-#include "zu_scn3d_anim.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_objlist.h"
 #include "zu_scn3d_primitive.h"
@@ -68,7 +68,7 @@ TEST_F(BaseedModel, DeletingAModelDeletesItsActors)
     actor("tree0", tree);
     actor("rock0", rock);
     actor("tree1", tree);
-    pick(0);   // "tree (*)"
+    pick(0);  // "tree (*)"
     pick(-1);
     zu_baseed_deletemodel(level, -1);
     ASSERT_EQ(zu_base_getnbmodel(level), 1);
