@@ -447,9 +447,9 @@ void zu_baseed_actorproperty(zu_tbase* level, int32_t index)
     zu_base_getcameraang(level, &e.cameraangx, &e.cameraangy, &e.cameraangz);
     ActorValues v{};
     v.axes = ZU_BASEED_AXISALL;
+    actor_fill(level, zu_base_getindexedactor(level, index), v, true);
     zu_twbwindow* w = actor_window(v);
     if (!w) return;
-    actor_fill(level, zu_base_getindexedactor(level, index), v, true);
     zu_winbox_windowdisplay(w);
     while (zu_winbox_windowtest(w, nullptr, nullptr) != -1) {
         if (actor_apply(level, index, w, v)) {
