@@ -15,6 +15,7 @@
 //   zu_baseed_model.cpp    models, skins, animations, welds, groups
 //   zu_baseed_path.cpp     paths, their keys and their two dialogs
 //   zu_baseed_eventbox.cpp event boxes and their dialog
+//   zu_baseed_pathfind.cpp path-finding graphs: the tools without a dialog
 //   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
 //                          the kernel's 3D install and tree redraw, until
 //                          the display loop and the kernel's rows are built
@@ -187,6 +188,24 @@ void zu_baseed_pathinsertkey(zu_tbase* level, int32_t index);
 void zu_baseed_pathdeletekey(zu_tbase* level, int32_t index);
 void zu_baseed_pathkeyproperty(zu_tbase* level, int32_t index, int32_t key);
 void zu_baseed_pathtessellate(zu_tbase* level, int32_t index);
+
+// ---- zu_baseed_pathfind.cpp ----
+// Asks "Pathfind name" and appends a graph of that name; its index (-1: none).
+int32_t zu_baseed_pathfindinsert(zu_tbase* level);
+void zu_baseed_pathfinddelete(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindload(zu_tbase* level, const char* name);
+void zu_baseed_pathfindsave(zu_tbase* level, int32_t index, const char* name);
+void zu_baseed_pathfindrename(zu_tbase* level, int32_t index);
+void zu_baseed_pathfinddeletenode(zu_tbase* level, int32_t index);
+// Links chosen node pairs both ways ("Link radius", 50 when cancelled).
+void zu_baseed_pathfindlinknode(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindunlinksinglenode(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindunlinknode(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindunlinkall(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindtessellate(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindautolink(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindcleanup(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindbuildway(zu_tbase* level, int32_t index);
 
 // ---- zu_baseed_eventbox.cpp ----
 void zu_baseed_eventboxinsert(zu_tbase* level);
