@@ -39,7 +39,7 @@
 //
 // STAND-IN: zu_baseed_closeproject frees the project without asking to save
 // it, until the project file is built; the display, the overlays, the view
-// loops and the graph dialogs are not built yet; the element tools
+// loops and the graphs' way test are not built yet; the element tools
 // (zu_baseed_element.h) call the display through a stand-in (the kernel's tree window and
 // the ground generator read the held objects through the final interface).
 #pragma once

@@ -15,7 +15,7 @@
 //   zu_baseed_model.cpp    models, skins, animations, welds, groups
 //   zu_baseed_path.cpp     paths, their keys and their two dialogs
 //   zu_baseed_eventbox.cpp event boxes and their dialog
-//   zu_baseed_pathfind.cpp path-finding graphs: the tools without a dialog
+//   zu_baseed_pathfind.cpp path-finding graphs, their graph and node dialogs
 //   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
 //                          the kernel's 3D install and tree redraw, until
 //                          the display loop and the kernel's rows are built
@@ -206,6 +206,11 @@ void zu_baseed_pathfindtessellate(zu_tbase* level, int32_t index);
 void zu_baseed_pathfindautolink(zu_tbase* level, int32_t index);
 void zu_baseed_pathfindcleanup(zu_tbase* level, int32_t index);
 void zu_baseed_pathfindbuildway(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindproperty(zu_tbase* level, int32_t index);
+// A node at the placement point ("node" and the first free number, the last
+// node's radius and id), then its dialog.
+void zu_baseed_pathfindinsertnode(zu_tbase* level, int32_t index);
+void zu_baseed_pathfindnodeproperty(zu_tbase* level, int32_t index, int32_t node);
 
 // ---- zu_baseed_eventbox.cpp ----
 void zu_baseed_eventboxinsert(zu_tbase* level);

@@ -131,3 +131,68 @@ TEST_F(BaseedPathfind, TheAutomaticToolsRunWithTheirAnswersOrDefaults)
 }
 
 }  // namespace baseedpathfindtest
+
+namespace baseedpathfindtest {
+
+using baseedrig::Script;
+
+TEST_F(BaseedPathfind, AnInsertedNodeIsNode0AtThePlacementPointAndItsDialogWritesBackOnClose)
+{
+    nodes(0);
+    dialogw = 300;
+    dialogh = 80;
+    zu_baseed_setcursorpos(1, 2, 3);
+    rec().cursorvalid = 1;
+    Script s;
+    close(s);
+    run(s, [&] { zu_baseed_pathfindinsertnode(level, 0); });
+    zu_tpathfind* g = graph(0);
+    ASSERT_EQ(zu_pathfind_getnbnode(g), 1);
+    EXPECT_STREQ(zu_pathfind_getnodename(g, 0), "node0");
+    EXPECT_EQ(zu_pathfind_getnoderadius(g, 0), 200.0f);
+    EXPECT_EQ(zu_pathfind_getnodeid(g, 0), 1);
+    float p[3];
+    zu_pathfind_getnodepos(g, 0, &p[0], &p[1], &p[2]);
+    EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>({1.0f, 2.0f, 3.0f}));
+
+    // Posx typed on (1.5, 2.5, 3.5) keeps the other fractions; the node's
+    // own later changes give way to the dialog's name, radius and id.
+    zu_pathfind_setnodepos(g, 0, 1.5f, 2.5f, 3.5f);
+    zu_pathfind_insertnode(g);
+    Script s2;
+    typeint(s2, "Posx", 2, 32, 10, "5");
+    typeint(s2, "Radius", 74, 20, 10, "300");
+    button(s2, "Link", 270, 19);
+    close(s2);
+    pick(0);  // itself: refused, the list comes again
+    pick(1);
+    answer(ZU_WINBOX_DIALOG_MODIFY, 0, "40");
+    pick(-1);
+    run(s2, [&] { zu_baseed_pathfindnodeproperty(level, 0, 0); });
+    zu_pathfind_getnodepos(g, 0, &p[0], &p[1], &p[2]);
+    EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>({5.0f, 2.5f, 3.5f}));
+    EXPECT_EQ(zu_pathfind_getnoderadius(g, 0), 300.0f);
+    EXPECT_EQ(links(g, 0), (std::vector<std::pair<int32_t, float>>{{1, 40.0f}}));
+    EXPECT_EQ(links(g, 1), (std::vector<std::pair<int32_t, float>>{{0, 40.0f}}));
+    EXPECT_STREQ(zu_pathfind_getnodename(g, 0), "node0");
+    EXPECT_EQ(zu_pathfind_getnodeid(g, 0), 1);
+}
+
+TEST_F(BaseedPathfind, TheGraphDialogMovesEveryNodeWithNode0OnTheCamera)
+{
+    zu_tpathfind* g = nodes(2);
+    dialogw = 203;
+    dialogh = 36;
+    camera(1000.0f, -10.0f, 5.0f);
+    Script s;
+    button(s, "Goto camera", 24, 24);
+    close(s);
+    run(s, [&] { zu_baseed_pathfindproperty(level, 0); });
+    float p[3];
+    zu_pathfind_getnodepos(g, 1, &p[0], &p[1], &p[2]);
+    EXPECT_EQ(std::vector<float>(p, p + 3), std::vector<float>({1100.0f, -10.0f, 5.0f}));
+    zu_baseed_pathfindproperty(level, 3);
+    zu_baseed_pathfindnodeproperty(level, 0, 2);
+}
+
+}  // namespace baseedpathfindtest
