@@ -597,6 +597,9 @@ zu_twinboxtreeselect* zu_winbox_texteditorcreatetreeselect(zu_ttexteditor* docum
 // position, another value when the user left without picking.
 int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x, int32_t y, int32_t width,
                              int32_t height, int32_t flags);
+// The memory editor (zu_winbox_editors.cpp): a hex and text view of the
+// bytes from the address. STAND-IN: records the call and returns.
+void zu_winbox_memoryedit(void* address);
 
 // ---------------------------------------------------------------------------
 // Value-modify dialogs (zu_winbox_modify.cpp). Each edits a local copy and

@@ -9,6 +9,9 @@
 // cursor where it started. The document in the slot is changed only by text
 // queued with zu_winbox_texteditorstandintype: the next call's document then
 // holds those lines, as if the user had typed them.
+//
+// STAND-IN: the memory editor (zu_winbox_memoryedit) records the address it
+// is called on (zu_winbox_memoryeditstandincalls) and returns.
 #include <deque>
 
 #include "zu_wbtexteditor.h"
@@ -24,6 +27,7 @@ struct Pick {
 std::vector<zu_twinboxeditorcall> g_winbox_editors_calls;
 std::deque<Pick> g_picks;
 std::deque<std::vector<std::string>> g_typed;
+std::vector<void*> g_winbox_editors_memory;
 
 }  // namespace
 
@@ -60,8 +64,14 @@ void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t lin
 
 void zu_winbox_texteditorstandintype(const std::vector<std::string>& lines) { g_typed.push_back(lines); }
 
+// STAND-IN: the memory editor.
+void zu_winbox_memoryedit(void* address) { g_winbox_editors_memory.push_back(address); }
+
+const std::vector<void*>& zu_winbox_memoryeditstandincalls() { return g_winbox_editors_memory; }
+
 void zu_winbox_texteditorstandinreset()
 {
+    g_winbox_editors_memory.clear();
     g_winbox_editors_calls.clear();
     g_picks.clear();
     g_typed.clear();

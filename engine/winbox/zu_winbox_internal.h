@@ -91,6 +91,8 @@ void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t lin
 // Lines the next call with a document puts in it (first in first out).
 void zu_winbox_texteditorstandintype(const std::vector<std::string>& lines);
 void zu_winbox_texteditorstandinreset();
+// The addresses the memory editor's stand-in was called on, oldest first.
+const std::vector<void*>& zu_winbox_memoryeditstandincalls();
 
 // The script debugger window's "View registers" entries: every global
 // variable of the script machine, its name and "=(int)", "=(float)" or
