@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "zu_actor.h"
 #include "zu_base.h"
 #include "zu_baseed_element.h"
 #include "zu_baseed_internal.h"
