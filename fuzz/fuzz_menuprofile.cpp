@@ -61,14 +61,7 @@ constexpr const char* kScreens[] = {"SelectProfile", "Summary",       "ChooseAva
 void fuzzMenuProfileRegister()
 {
     WGApp_RegisterWidgetClasses();
-    QVMenuTable_RegisterWidgetClass(zu_singleton<WGObjectFactory>::getinstance());
-    int32_t count = 0;
-    WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
-    const QVMenuCallbackRow* callbackRows = QVMenuTable_GetCallbacks(&count);
-    for (int32_t i = 0; i < count; ++i) callbacks->RegisterCallback(callbackRows[i].callback, callbackRows[i].name);
-    QVStateFactory* states = zu_singleton<QVStateFactory>::getinstance();
-    const QVMenuStateRow* stateRows = QVMenuTable_GetStates(&count);
-    for (int32_t i = 0; i < count; ++i) stateRows[i].registerState(states, stateRows[i].name);
+    QVMenuTable_RegisterAll();
 }
 
 void fuzzMenuProfileSetup()

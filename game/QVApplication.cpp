@@ -30,14 +30,7 @@ void qvApplicationDeleteMiniGame()
 QVApplication::QVApplication() : m_bQuit(0), m_iMode(QV_MODE_MENU), m_bWorkoutDone(0)
 {
     // The menus' table: the widget class, the callbacks, the states.
-    QVMenuTable_RegisterWidgetClass(zu_singleton<WGObjectFactory>::getinstance());
-    WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
-    int32_t count = 0;
-    const QVMenuCallbackRow* callbackRows = QVMenuTable_GetCallbacks(&count);
-    for (int32_t i = 0; i < count; ++i) callbacks->RegisterCallback(callbackRows[i].callback, callbackRows[i].name);
-    QVStateFactory* states = zu_singleton<QVStateFactory>::getinstance();
-    const QVMenuStateRow* stateRows = QVMenuTable_GetStates(&count);
-    for (int32_t i = 0; i < count; ++i) stateRows[i].registerState(states, stateRows[i].name);
+    QVMenuTable_RegisterAll();
 
     // Levels load from their world files.
     LoadAllFromBase(0);

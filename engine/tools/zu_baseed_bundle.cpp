@@ -48,29 +48,11 @@ void bundle_load(zu_tbase* level, int32_t index)
     zu_winbox_fileselect("Load bundle", "*", name, -1, -1);
     if (!name[0]) return;
     int32_t size = 0;
-    const int32_t file = zu_file_openread(name, &size);
-    if (file < 0) return;
-    if (size <= 0) {
-        zu_file_close(file);
-        return;
-    }
-    if (!zu_mem_canalloc(uint32_t(size))) {
-        zu_file_close(file);
-        zu_report_toolarge("zu_baseed_bundleproperty", size);
-        return;
-    }
-    void* data = zu_mem_allocdebug(uint32_t(size), kBundleSource, __LINE__);
-    if (!data) {
-        zu_file_close(file);
-        zu_report_outofmemory("zu_baseed_bundleproperty");
-        return;
-    }
-    const int32_t got = zu_file_read(file, data, size);
-    zu_file_close(file);
+    void* data = zu_baseed_readwhole(name, "zu_baseed_bundleproperty", kBundleSource, &size);
+    if (!data) return;
     zu_tbasebundle* b = bundle_record(level, index);
-    if (got != size || !b) {
+    if (!b) {
         zu_mem_deallocdebug(data, kBundleSource, __LINE__);
-        if (got != size) zu_report_printcolor("zu_baseed_bundleproperty() error: file truncated!", zu_color::kRed);
         return;
     }
     void* old = b->data;

@@ -15,6 +15,11 @@ void zu_baseed_copyname(char* buffer, const char* text);
 void zu_baseed_freebase();
 void zu_baseed_freeworld3d();
 void zu_baseed_freescn3d();
+// The named file read whole into a new block allocated under the source
+// tag; null (nothing held, size 0) when the file cannot be opened or is
+// empty, when the allocator cannot give the block (a console line naming the
+// caller) or when the read comes short ("<caller>() error: file truncated!").
+void* zu_baseed_readwhole(const char* name, const char* caller, const char* source, int32_t* size);
 // Frees the helper model and sets it null.
 void zu_baseed_freehelpermodel();
 // The whole value of a project key as an int (0 without the key or a project).

@@ -1,5 +1,6 @@
 // Level editor: the record, install and uninstall, the edit mode, the held
 // scene, world, level and helper model, world and script pack insertion.
+#include <cstdio>
 #include <cstring>
 
 #include "zu_base.h"
@@ -161,6 +162,40 @@ int32_t zu_baseed_insertworld3d(zu_tbase* level)
     return 0;
 }
 
+void* zu_baseed_readwhole(const char* name, const char* caller, const char* source, int32_t* size)
+{
+    *size = 0;
+    int32_t length = 0;
+    const int32_t file = zu_file_openread(name, &length);
+    if (file < 0) return nullptr;
+    if (length <= 0) {
+        zu_file_close(file);
+        return nullptr;
+    }
+    if (!zu_mem_canalloc(uint32_t(length))) {
+        zu_file_close(file);
+        zu_report_toolarge(caller, length);
+        return nullptr;
+    }
+    void* block = zu_mem_allocdebug(uint32_t(length), source, __LINE__);
+    if (!block) {
+        zu_file_close(file);
+        zu_report_outofmemory(caller);
+        return nullptr;
+    }
+    const int32_t got = zu_file_read(file, block, length);
+    zu_file_close(file);
+    if (got != length) {
+        zu_mem_deallocdebug(block, source, __LINE__);
+        char line[128];
+        std::snprintf(line, sizeof line, "%s() error: file truncated!", caller);
+        zu_report_printcolor(line, zu_color::kRed);
+        return nullptr;
+    }
+    *size = length;
+    return block;
+}
+
 void zu_baseed_insertkoz(zu_tbase* level)
 {
     if (!level) return;
@@ -169,31 +204,8 @@ void zu_baseed_insertkoz(zu_tbase* level)
     zu_winbox_fileselect("Select packed koz", "koz", name, -1, -1);
     if (!name[0]) return;
     int32_t size = 0;
-    const int32_t file = zu_file_openread(name, &size);
-    if (file < 0) return;
-    if (size <= 0) {
-        zu_file_close(file);
-        return;
-    }
-    if (!zu_mem_canalloc(uint32_t(size))) {
-        zu_file_close(file);
-        zu_report_toolarge("zu_baseed_insertkoz", size);
-        return;
-    }
-    void* code = zu_mem_allocdebug(uint32_t(size), kBaseedSource, __LINE__);
-    if (!code) {
-        zu_file_close(file);
-        zu_report_outofmemory("zu_baseed_insertkoz");
-        return;
-    }
-    const int32_t got = zu_file_read(file, code, size);
-    zu_file_close(file);
-    if (got != size) {
-        zu_mem_deallocdebug(code, kBaseedSource, __LINE__);
-        zu_report_printcolor("zu_baseed_insertkoz() error: file truncated!", zu_color::kRed);
-        return;
-    }
-    zu_base_setkoz(level, size, code);
+    void* code = zu_baseed_readwhole(name, "zu_baseed_insertkoz", kBaseedSource, &size);
+    if (code) zu_base_setkoz(level, size, code);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "QVMenuStates.h"
 #include "QVWorkoutStateDance.h"
 #include "QVWorkoutStateRun.h"
+#include "zu_singleton.h"
 
 namespace {
 
@@ -156,4 +157,16 @@ const QVMenuStateRow* QVMenuTable_GetStates(int32_t* count)
 {
     if (count) *count = int32_t(std::size(kQVMenuTableStates));
     return kQVMenuTableStates;
+}
+
+void QVMenuTable_RegisterAll()
+{
+    QVMenuTable_RegisterWidgetClass(zu_singleton<WGObjectFactory>::getinstance());
+    WGCallbackFactory* callbacks = zu_singleton<WGCallbackFactory>::getinstance();
+    int32_t count = 0;
+    const QVMenuCallbackRow* callbackRows = QVMenuTable_GetCallbacks(&count);
+    for (int32_t i = 0; i < count; ++i) callbacks->RegisterCallback(callbackRows[i].callback, callbackRows[i].name);
+    QVStateFactory* states = zu_singleton<QVStateFactory>::getinstance();
+    const QVMenuStateRow* stateRows = QVMenuTable_GetStates(&count);
+    for (int32_t i = 0; i < count; ++i) stateRows[i].registerState(states, stateRows[i].name);
 }

@@ -31,3 +31,6 @@ int32_t QVMenuTable_RegisterWidgetClass(WGObjectFactory* factory);
 // The rows, in registration order, and their count.
 const QVMenuCallbackRow* QVMenuTable_GetCallbacks(int32_t* count);
 const QVMenuStateRow* QVMenuTable_GetStates(int32_t* count);
+// The whole table registered with the application's factories: the widget
+// class, then the callbacks, then the states.
+void QVMenuTable_RegisterAll();
