@@ -17,7 +17,10 @@
 #include <fstream>
 #include <string>
 
+#include "QVApplication.h"
 #include "QVCoachLog.h"
+#include "QVCookieManager.h"
+#include "QVSportsRoomManager.h"
 #include "QVMainLoop.h"
 #include "QVWorkout.h"
 #include "QVWorkoutStateDance.h"
@@ -27,6 +30,7 @@
 #include "qvplayer_rig.h"
 #include "qvtest_fixture.h"
 #include "qvtrace_forms.h"
+#include "zu_singleton.h"
 
 namespace {
 
@@ -112,6 +116,15 @@ TEST_F(QVRoadRecord, Road)
         .Note("ANNA's first time: Next, the custom session, the list (on LEGS), Next, room 3, the music room's "
               "track 2; its next arrow launches the workout.");
     QVPlayer_AdviceToCustomWorkout(player, 3, 2);
+    // The launch jingle's end leaves for the workout: mode 1, room 3, the
+    // track's music in the cookies.
+    player.WaitUntil("the launch", [] {
+        QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
+        return app && app->m_iMode == QV_MODE_FITNESS;
+    }).Do([] {
+        EXPECT_EQ(zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoomType(), 3);
+        EXPECT_GE(zu_singleton<QVCookieManager>::getinstance()->GetPropertyInt("Music"), 0);
+    });
     player.Note("Once the first exercise's tip is shown, B opens the pause menu; its second button leaves for the "
               "menu, which saves.")
         .WaitUntil("the first exercise's tip", [&] { return tipShown; }, 6000)
