@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "QVMenuStateMemory.h"
+#include "QVMenuStateSessionList.h"
 #include "QVStateFactory.h"
 #include "QVStateMachine.h"
 #include "WGCursor.h"
@@ -286,7 +287,11 @@ bool QVPlayer::Run(Step& step)
         }
         WGScreenManager* screens = zu_singleton<WGScreenManager>::getinstanceifexists();
         if (widget && screens && screens->m_pHoveredWidget == widget) return true;
-        if (waited > step.count) Fail("the pointer did not reach " + step.text);
+        if (waited > step.count) {
+            WGWidget* hovered = screens ? screens->m_pHoveredWidget : nullptr;
+            Fail("the pointer did not reach " + step.text + " (over " +
+                 (hovered ? std::string(hovered->GetName()) : std::string("nothing")) + ")");
+        }
         return !m_failure.empty();
     }
     case Step::kPointTo: {
@@ -400,4 +405,151 @@ void QVPlayer_MainMenuToDance(QVPlayer& player, int32_t chore, int32_t players)
         .Click();
     if (players == 2) player.PointAt("ImageTwoPlayers").Click();
     player.PointAt("3DButtonNext").Click();
+}
+
+void QVPlayer_TypeKeys(QVPlayer& player, const char* prefix, const char* keys)
+{
+    for (const char* k = keys; k[0] && k[1]; k += 2) {
+        const std::string key = std::string(prefix) + k[0] + k[1];
+        player.PointAt(key.c_str()).Click();
+    }
+}
+
+void QVPlayer_TitleToAnna(QVPlayer& player)
+{
+    player.WaitState("WelcomeScreen")
+        .Click()
+        .WaitState("BeginChoice")
+        .WaitGui()
+        .PointAt("ProfileMidButton")
+        .Click()
+        .WaitState("SelectProfile")
+        .WaitGui()
+        .PointAt("GUIProfil0")
+        .Click()
+        .WaitState("SetName")
+        .WaitGui();
+    QVPlayer_TypeKeys(player, "NameKeyboard", kQVPlayerAnna);
+    player.PointAt("3DButtonNext")
+        .Click()
+        .WaitState("SetAge")
+        .WaitGui()
+        // The arrows come out of the knob while the pointer is near it.
+        .PointAt("AgeSliderButton")
+        .WaitFrames(80)
+        .PointAt("AgeSliderButtonPlus")
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("SetIMC")
+        .WaitGui()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("Sports")
+        .WaitGui()
+        .PointAt("Button3")
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("Suggestion")
+        .WaitGui()
+        .PointAt("Goal1Label")
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("ChooseAvatar")
+        .WaitGui()
+        .PointAt("Face3Image")
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("ChooseClothes")
+        .WaitGui()
+        .PointAt("Outfit3Image")
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("Summary")
+        .WaitGui()
+        .PointAt("SummaryValidButton")
+        .Click()
+        .WaitState("Memory")
+        .WaitState("WelcomeChoice");
+}
+
+void QVPlayer_MainMenuToLegs(QVPlayer& player)
+{
+    player.WaitState("WelcomeChoice")
+        .WaitGui()
+        .PointAt("Choice4LabelButton")
+        .Click()
+        .WaitState("ProfileManager")
+        .WaitGui()
+        .PointAt("ManageProfile1Focus")
+        .Click()
+        .WaitState("ExercisesList")
+        .WaitGui()
+        .PointAt("ButtonIconExercise10")
+        .Click()
+        .PointAt("ButtonBoxAdd")
+        .Click()
+        .PointAt("ButtonGroupNext")
+        .Click()
+        .PointAt("ButtonIconExercise10")
+        .Click()
+        .PointAt("ButtonBoxAdd")
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("SetCustomSessionName")
+        .WaitGui();
+    QVPlayer_TypeKeys(player, "SessionKeyboard", kQVPlayerLegs);
+    player.PointAt("3DButtonNext")
+        .Click()
+        .WaitState("Memory")
+        .WaitState("SessionList")
+        .WaitGui()
+        .PointAt("3DButtonPrevious")
+        .Click()
+        .WaitState("ProfileManager")
+        .WaitGui()
+        .PointAt("3DButtonPrevious")
+        .Click()
+        .WaitState("WelcomeChoice");
+}
+
+void QVPlayer_AdviceToCustomWorkout(QVPlayer& player, int32_t room, int32_t track)
+{
+    char area[16], music[16];
+    std::snprintf(area, sizeof area, "RoomArea%d", int(room));
+    std::snprintf(music, sizeof music, "TrackArea%d", int(track));
+    player.WaitGui()
+        .PointAt("3DButtonNext")
+        .Click()
+        .PointAt("CustomSessionButton")
+        .Click()
+        .WaitState("SessionList")
+        .WaitGui()
+        // The list opens on its first session (LEGS), which Next takes.
+        .WaitUntil(
+            "the list's first session",
+            [] {
+                auto* list = dynamic_cast<QVMenuStateSessionList*>(QVPlayer::CurrentState());
+                return list && list->GetSelected() == 0;
+            },
+            1)
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("ChooseRoom")
+        .WaitGui()
+        .PointAt(area)
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click()
+        .WaitState("MusicRoom")
+        .WaitGui()
+        .PointAt(music)
+        .Click()
+        .PointAt("3DButtonNext")
+        .Click();
 }

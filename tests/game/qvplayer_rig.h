@@ -165,3 +165,34 @@ void QVPlayer_AdviceToWorkout(QVPlayer& player, int32_t type, int32_t room);
 // asked (the second remote must be connected), the next arrow: the menu
 // leaves for the dance once the jingle ends.
 void QVPlayer_MainMenuToDance(QVPlayer& player, int32_t chore, int32_t players);
+
+// Keys of a keyboard screen, pressed in order: `prefix` is the keyboard's
+// name ("NameKeyboard", "SessionKeyboard"), `keys` two digits a key (its
+// column, then its row; row 0 holds the digits).
+void QVPlayer_TypeKeys(QVPlayer& player, const char* prefix, const char* keys);
+
+// The keyboard keys of "ANNA" on the name keyboard's capitals: A (column 0,
+// row 1), N (5, 3); of "LEGS" on the session keyboard's: L, E, G, S.
+inline constexpr const char* kQVPlayerAnna = "01535301";
+inline constexpr const char* kQVPlayerLegs = "82214212";
+
+// From the title screen to the main menu through a new profile in the
+// empty slot 0: A on the title, the profile choice, the first card, "ANNA"
+// typed, the age raised by one press of its plus button (26), the height
+// and weight kept, the sports answer 3, the recommended goal, face 3,
+// outfit 3, the summary's button that saves; done once the main menu is
+// current.
+void QVPlayer_TitleToAnna(QVPlayer& player);
+
+// From the main menu back to it through a custom session made from the
+// profile manager: its session entry opens the editor (no session yet), the
+// first exercise of the first group and of the next (a break between),
+// Next, "LEGS" typed and saved; the list, then back twice.
+void QVPlayer_MainMenuToLegs(QVPlayer& player);
+
+// From the "Advice" screen of a profile's first time to its workout: Next
+// (the session choice), the custom session, the list (which opens on its
+// first session) and Next, the room (0 to 5) and Next, the music room's
+// track `track` (0 the first) and its next arrow: the menu leaves for the
+// workout once the jingle ends.
+void QVPlayer_AdviceToCustomWorkout(QVPlayer& player, int32_t room, int32_t track);

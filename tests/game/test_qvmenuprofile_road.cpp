@@ -48,16 +48,6 @@ protected:
             .WaitGui();
     }
 
-    // The keys of a name on the keyboard's capitals (azerty; row 0 holds
-    // the digits): each key is named after its column, then its row.
-    static void Type(QVPlayer& player, const char* keys)
-    {
-        for (const char* k = keys; *k; k += 2) {
-            const std::string key = std::string("NameKeyboard") + k[0] + k[1];
-            player.PointAt(key.c_str()).Click();
-        }
-    }
-
     // The profile in slot 0 after a fresh load of the flash.
     static QVProfile* ReadBack(int32_t slot)
     {
@@ -66,9 +56,6 @@ protected:
         return Profiles()->GetProfile(slot);
     }
 };
-
-// The keyboard keys of "ANNA": A (column 0, row 1), N (5, 3).
-constexpr const char* kQVRoadAnna = "01535301";
 
 TEST_F(QVProfileRoadTest, AnnaFromPowerOnToTheSave)
 {
@@ -85,7 +72,7 @@ TEST_F(QVProfileRoadTest, AnnaFromPowerOnToTheSave)
             EXPECT_EQ(Cookies()->GetPropertyInt("Weight"), 65);
         })
         .WaitGui();
-    Type(player, kQVRoadAnna);
+    QVPlayer_TypeKeys(player, "NameKeyboard", kQVPlayerAnna);
     player.Do([] { EXPECT_EQ(LabelText(QVPlayer::ScreenWidget("ProfileNameLabel")), u"ANNA_"); })
         .PointAt("3DButtonNext")
         .Click()
@@ -196,7 +183,7 @@ TEST_F(QVProfileRoadTest, ANameAnotherProfileHasIsRefused)
     int32_t pressed = -1;
     ToProfiles(player, app);
     player.PointAt("GUIProfil1").Click().WaitState("SetName").Do([this] { app->ChangeSpeed(1.0f); }).WaitGui();
-    Type(player, kQVRoadAnna);
+    QVPlayer_TypeKeys(player, "NameKeyboard", kQVPlayerAnna);
     player.PointAt("3DButtonNext")
         .Click()
         .Do([&] { pressed = player.Frames(); })

@@ -100,18 +100,11 @@ TEST_F(QVSessionRoadTest, LegsFromTheProfileManagerToTheList)
             EXPECT_EQ(session->m_aExercises[1], second);
             EXPECT_EQ(Cookies()->GetPropertyInt("SessionEdited"), 0);
         })
-        .WaitGui()
-        // The keyboard starts in capitals on its second layout (azerty; row
-        // 0 holds the digits): L, E, G, S.
-        .PointAt("SessionKeyboard82")
-        .Click()
-        .PointAt("SessionKeyboard21")
-        .Click()
-        .PointAt("SessionKeyboard42")
-        .Click()
-        .PointAt("SessionKeyboard12")
-        .Click()
-        .Do([] {
+        .WaitGui();
+    // The keyboard starts in capitals on its second layout (azerty; row 0
+    // holds the digits): L, E, G, S.
+    QVPlayer_TypeKeys(player, "SessionKeyboard", kQVPlayerLegs);
+    player.Do([] {
             auto* naming = State<QVMenuStateSetCustomSessionName>();
             ASSERT_NE(naming, nullptr);
             EXPECT_EQ(std::u16string(naming->GetBuffer()), u"LEGS_");

@@ -1,11 +1,11 @@
 // The roads the program replays, played by the scripted player through the
 // whole run of the program (start-up screens, managers, mini games, the
 // shut-down) over the game's disc on 16 ms frames, as ./scripts/run.sh runs
-// it: the guest's way to the main menu, then either the coached workout (the
-// "Advice" screen's typical session, a cardio workout, the Beach, the music
-// room's launch; left through its pause menu once the first exercise is
-// shown) or the dance choice's first choreography for two (left from the
-// results), the save, the quit.
+// it: either a profile's road (power-on, "ANNA" made, the custom session
+// "LEGS" made, the "Advice" screen's custom session, LEGS, room 3, the music
+// room's track 2 and its launch; the workout left through its pause menu
+// once the first exercise is shown) or the guest's dance (the dance choice's
+// first choreography for two, left from the results); the save, the quit.
 //
 // With ZU_RECORD_ROADS naming a folder, each case writes its timeline there
 // ("road.input", "dance.input": game/'s files) with the mimic trace of the
@@ -17,7 +17,10 @@
 #include <fstream>
 #include <string>
 
+#include "QVApplication.h"
 #include "QVCoachLog.h"
+#include "QVCookieManager.h"
+#include "QVSportsRoomManager.h"
 #include "QVMainLoop.h"
 #include "QVWorkout.h"
 #include "QVWorkoutStateDance.h"
@@ -27,6 +30,7 @@
 #include "qvplayer_rig.h"
 #include "qvtest_fixture.h"
 #include "qvtrace_forms.h"
+#include "zu_singleton.h"
 
 namespace {
 
@@ -72,7 +76,7 @@ protected:
             << qvtrace::writeTrace(qvtrace::makeTrace(log, qvtrace::Form{}, 0, qvtrace::kDefaultLead));
     }
 
-    // The guest's way from the title to the main menu.
+    // The guest's way from the title to the main menu (the dance).
     static void ToMainMenu(QVPlayer& player)
     {
         player.Note("The title (after the save screen's load): A.")
@@ -99,15 +103,28 @@ TEST_F(QVRoadRecord, Road)
         if (kind == QVWorkoutStateRun::kLogCoach) coachLog += text;
         if (kind == QVWorkoutStateRun::kLogRun && text.rfind("tip ", 0) == 0) tipShown = true;
     };
-    ToMainMenu(player);
+    player.Note("The title (after the save screen's load): A; the profile choice, the first card: \"ANNA\" made "
+                "and saved.");
+    QVPlayer_TitleToAnna(player);
+    player.Note("The profile manager's session entry: \"LEGS\" made and saved, back to the main menu.");
+    QVPlayer_MainMenuToLegs(player);
     player.Note("The main menu's first choice: the coached workout.")
         .WaitGui()
         .PointAt("Choice1LabelButton")
         .Click()
         .WaitState("Advice")
-        .Note("The guest's typical session: a cardio workout at the recommended level and length, in the Beach; "
-              "the music room's next arrow launches it.");
-    QVPlayer_AdviceToWorkout(player, 1, 0);
+        .Note("ANNA's first time: Next, the custom session, the list (on LEGS), Next, room 3, the music room's "
+              "track 2; its next arrow launches the workout.");
+    QVPlayer_AdviceToCustomWorkout(player, 3, 2);
+    // The launch jingle's end leaves for the workout: mode 1, room 3, the
+    // track's music in the cookies.
+    player.WaitUntil("the launch", [] {
+        QVApplication* app = zu_singleton<QVApplication>::getinstanceifexists();
+        return app && app->m_iMode == QV_MODE_FITNESS;
+    }).Do([] {
+        EXPECT_EQ(zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoomType(), 3);
+        EXPECT_GE(zu_singleton<QVCookieManager>::getinstance()->GetPropertyInt("Music"), 0);
+    });
     player.Note("Once the first exercise's tip is shown, B opens the pause menu; its second button leaves for the "
               "menu, which saves.")
         .WaitUntil("the first exercise's tip", [&] { return tipShown; }, 6000)
@@ -127,8 +144,10 @@ TEST_F(QVRoadRecord, Road)
           "#\n"
           "# The start-up screen takes A once it has shown 1.5 s; the movies and the\n"
           "# loading screen follow, then the menu's save screen loads the save (a\n"
-          "# fresh one is written when there is none). Remote 0 plays the coach's\n"
-          "# own movements back during the workout (road_mimic.csv).\n",
+          "# fresh one is written when there is none). The profile ANNA and her\n"
+          "# custom session LEGS are made before the workout. Remote 0 plays the\n"
+          "# coach's own movements back during the workout (road_mimic.csv, made\n"
+          "# from the program's dry run: docs/mainjob.md).\n",
           "road.input", "road_mimic.csv", coachLog);
 }
 

@@ -4,15 +4,18 @@
 # Twice over one empty flash root, on 16 ms frames of the virtual clock. The
 # first run skips the start-up screens with A, plays the movies, shows the
 # loading screen; the menu's save screen loads (a fresh save is written),
-# the title takes A, the guest's button opens the main menu, whose first
-# choice leads to the advice screen, where A starts the guest's workout,
-# whose intro plays its phases in order before the run counts down, scores
-# the first exercise (the remote plays the coach's own movements back) and
-# shows its description; B
-# and the pause menu's second button leave for the menu, which saves again,
-# and the timeline's quit ends the loop: the shut-down, an empty leak report,
-# exit code 0, the save of 49,004 bytes and a picture of each mini game. The
-# second run finds the save: nothing is written before the workout.
+# the title takes A, the profile choice's first card makes "ANNA" through
+# the profile screens (saved), the profile manager makes the custom session
+# "LEGS" (saved), the main menu's first choice leads to ANNA's first advice,
+# whose Next shows the session choice: the custom session, the list (on
+# LEGS), Next, room 3, the music room's track 2 and its launch. The
+# workout's intro plays its phases in order before the run counts down,
+# scores the first exercise (the remote plays the coach's own movements
+# back) and shows its description; B and the pause menu's second button
+# leave for the menu, which saves again, and the timeline's quit ends the
+# loop: the shut-down, an empty leak report, exit code 0, the save of 49,004
+# bytes and a picture of each mini game. The second run finds the save:
+# nothing is written before the workout.
 foreach(var GAME DISC ROAD SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -41,12 +44,12 @@ function(run_road label)
 endfunction()
 
 run_road("first run")
-# The mini games in order, each with its picture; the guest plays, so the
-# profile slots stay free; the first menu's first frame comes before its
-# load, the workout's after it (the fresh save written).
+# The mini games in order, each with its picture; the first menu's first
+# frame comes before its load (slot 0 free), the workout's after ANNA and
+# LEGS were saved (ANNA in slot 0).
 set(road "kestrune game: road/1-menu \\(frame [0-9]+\\): profile slot 0 free, 0 flash write\\(s\\) so far\n"
-         ".*kestrune game: road/2-workout \\(frame [0-9]+\\): profile slot 0 free, [1-9][0-9]* flash write\\(s\\) so far\n"
-         ".*kestrune game: road/3-menu \\(frame [0-9]+\\): profile slot 0 free[^\n]*\n")
+         ".*kestrune game: road/2-workout \\(frame [0-9]+\\): profile slot 0 \"ANNA\", [1-9][0-9]* flash write\\(s\\) so far\n"
+         ".*kestrune game: road/3-menu \\(frame [0-9]+\\): profile slot 0 \"ANNA\"[^\n]*\n")
 string(CONCAT road ${road})
 if(NOT output MATCHES "${road}")
   message(FATAL_ERROR "first run: the road is not the expected one\n${output}")
@@ -94,9 +97,9 @@ if(NOT size EQUAL 49004)
 endif()
 
 run_road("second run")
-# The first menu loads the save it finds: nothing is written before the
-# workout.
-if(NOT output MATCHES "kestrune game: road/2-workout \\(frame [0-9]+\\): profile slot 0 free, 0 flash write\\(s\\) so far\n")
+# The first menu loads the save it finds (ANNA): nothing is written before
+# the workout.
+if(NOT output MATCHES "kestrune game: road/2-workout \\(frame [0-9]+\\): profile slot 0 \"ANNA\", 0 flash write\\(s\\) so far\n")
   message(FATAL_ERROR "second run: the menu wrote before the workout\n${output}")
 endif()
 file(SIZE ${saves} size)
