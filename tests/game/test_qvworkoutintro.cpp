@@ -79,38 +79,6 @@ void qvIntroExpectTarget(QVWorkout* w, float x, float y, float z, float ax, floa
 // Game milliseconds of n frames.
 float qvIntroMs(int32_t n) { return float(n) * kQVIntroTestFrameMs; }
 
-// "config/Screen/StateIntro.cfgb" in the work root: the disc's, without the
-// object whose widget has the name.
-void qvIntroWriteScreenWithout(const std::string& widget)
-{
-    zu_tfield* disc = zu_field_load("config/Screen/StateIntro.cfgb");
-    ASSERT_NE(disc, nullptr);
-    const int32_t count = zu_field_getkeyindex(disc, "ChildCountObject");
-    ASSERT_GE(count, 0);
-    const int32_t objects = std::stoi(zu_field_getindexedkeyvalue(disc, count));
-    int32_t dropped = -1;
-    for (int32_t i = 0; i < objects; ++i) {
-        const std::string key = "Object" + std::to_string(i) + "Widget0name";
-        const int32_t at = zu_field_getkeyindex(disc, key.c_str());
-        if (at >= 0 && widget == zu_field_getindexedkeyvalue(disc, at)) dropped = i;
-    }
-    ASSERT_GE(dropped, 0) << widget;
-    zu_test_keys keys = {{"ChildCountObject", std::to_string(objects - 1)}};
-    for (int32_t k = 0; k < zu_field_getnbkey(disc); ++k) {
-        std::string name = zu_field_getindexedkeyname(disc, k);
-        if (name.rfind("Object", 0) != 0) continue;
-        size_t digits = 6;
-        while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
-        if (digits == 6) continue;
-        const int32_t i = std::stoi(name.substr(6, digits - 6));
-        if (i == dropped) continue;
-        const int32_t renumbered = i > dropped ? i - 1 : i;
-        keys.push_back({"Object" + std::to_string(renumbered) + name.substr(digits), zu_field_getindexedkeyvalue(disc, k)});
-    }
-    zu_field_free(disc);
-    zu_test_writekeyfile("config/Screen/StateIntro.cfgb", keys);
-}
-
 }  // namespace
 
 // The whole intro in the Beach, frame by frame.
@@ -338,7 +306,7 @@ TEST_F(QVIntroTest, BubbleKeepsItsBottomAndCentreForShortAndLongLines)
 // widget's name.
 TEST_F(QVIntroTest, MissingIntroIconIsNamed)
 {
-    qvIntroWriteScreenWithout("IntroIcon");
+    zu_test_writescreenwithout("StateIntro", "IntroIcon");
     Open(SPORTS_ROOM_BEACH);
     try {
         Frame();
