@@ -67,8 +67,9 @@ TEST_F(QVChooseTableTest, CallbacksFollowTheDiscNamesWithTheLevelTwice)
         {"ValidateChore", &QVMenuStateChooseChore::ValidateChore},
     };
     for (int32_t i = 0; i < count; ++i)
-        if (auto it = builtRows.find(rows[i].name); it != builtRows.end())
+        if (auto it = builtRows.find(rows[i].name); it != builtRows.end()) {
             EXPECT_EQ(rows[i].callback, it->second) << rows[i].name;
+        }
 }
 
 TEST_F(QVChooseTableTest, StatesFollowTheDiscNames)

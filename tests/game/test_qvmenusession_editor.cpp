@@ -230,7 +230,9 @@ TEST_F(QVEditorTest, AStoredSessionLoadsWithItsBreaksAroundTheCurrentEntry)
     EXPECT_EQ(editor->m_pCoach, coach);
     EXPECT_NE(coach->m_pActor->getdisplaystate(), 0);
     for (int32_t t = 0; t < TRAINEE_COUNT; ++t)
-        if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t))) EXPECT_EQ(trainee->m_pActor->getdisplaystate(), 0);
+        if (QVTrainee* trainee = menu->GetTrainee(eTraineeType(t))) {
+            EXPECT_EQ(trainee->m_pActor->getdisplaystate(), 0);
+        }
     editor->EndState();
     EXPECT_EQ(coach->m_pActor->getdisplaystate(), 0);
 

@@ -117,7 +117,9 @@ TEST_F(QVMenuSportsTest, TheAnswerIsStoredWhicheverWayTheScreenIsLeft)
         QVMenuStateSports* s = Show(new QVMenuStateSports());
         Steps(60);
         if (r.start >= QVMenuStateSports::kAnswers)
-            for (WGExclusiveButton* box : s->m_apBoxes) EXPECT_EQ(box->IsSelected(), 0);
+            for (WGExclusiveButton* box : s->m_apBoxes) {
+                EXPECT_EQ(box->IsSelected(), 0);
+            }
         if (r.pressed >= 0) Click(s->m_apAnswers[r.pressed]);
         if (r.clearGroup) {
             WGExclusiveButton::InitGroups();

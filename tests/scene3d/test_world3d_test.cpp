@@ -717,7 +717,9 @@ TEST_F(World3dTestTest, TessellatedWallsMeetWithOctreesWhatEveryTriangleMeets)
         hits += p.hit;
         EXPECT_EQ(w.hit, p.hit) << i;
         const bool moved = std::array<float, 3>{w.x, w.y, w.z} != std::array<float, 3>{p.x, p.y, p.z};
-        if (!moved) EXPECT_EQ(w.sector, p.sector) << i;
+        if (!moved) {
+            EXPECT_EQ(w.sector, p.sector) << i;
+        }
         same += !moved;
     }
     EXPECT_GT(hits, 80);
