@@ -4,12 +4,14 @@
 #include "zu_file.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
 #include "zu_crunch.h"
 #include "zu_driver.h"
 #include "zu_dsp.h"
+#include "zu_filememory.h"
 #include "zu_filevirtual.h"
 #include "zu_mem.h"
 #include "zu_report.h"
@@ -486,6 +488,20 @@ int32_t zu_file_read(int32_t handle, void* buffer, int32_t n)
             h->position += n;
             return n;
         }
+        // The same for a memory file that holds the bytes: the good handle
+        // and the memory road's bounds.
+        if (h->state == 0 && h->kind == ZU_FILE_KIND_MEMORY && h->index >= 0 && h->index < ptr_tfileglobal.nbmemory) {
+            const zu_tfilememorydata* d = ptr_tfileglobal.memory[h->index].data;
+            const int32_t p = h->position;
+            if (d && n <= h->size - p && n <= d->length - p) {
+                zu_file_error = 0;
+                const uint8_t* in = d->data + p;
+                auto* out = static_cast<uint8_t*>(buffer);
+                for (int32_t i = 0; i < n; ++i) out[i] = in[i];
+                h->position = p + n;
+                return n;
+            }
+        }
     }
     zu_tfilehandle* h = checkHandle(handle);
     if (!h) return 0;
@@ -541,6 +557,18 @@ const uint8_t* zu_file_readinplace(int32_t handle, int32_t n)
     const uint8_t* bytes = d->data + h->position;
     h->position += n;
     return bytes;
+}
+
+const uint8_t* zu_file_heldbytes(int32_t handle, int32_t* length)
+{
+    *length = 0;
+    if (handle < 0 || handle >= ptr_tfileglobal.nbhandle) return nullptr;
+    const zu_tfilehandle* h = file_row(handle);
+    if (h->state != 0 || h->kind != ZU_FILE_KIND_MEMORY) return nullptr;
+    const zu_tfilememorydata* d = memoryData(h);
+    if (!d || !d->data) return nullptr;
+    *length = h->size < d->length ? h->size : d->length;
+    return d->data;
 }
 
 int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n)
@@ -708,6 +736,68 @@ int32_t zu_file_openread(const char* name, int32_t* size)
     if (n > 0) return handle;
     zu_file_close(handle);
     return -1;
+}
+
+namespace {
+
+// The copies of zu_file_openreadheld are named with this prefix (a byte no
+// file name holds) and a serial, so that loads inside loads keep apart.
+constexpr char kHeldPrefix[] = "\x01held:";
+uint32_t s_heldserial = 0;
+
+bool isHeldName(const char* name) { return name && std::strncmp(name, kHeldPrefix, sizeof(kHeldPrefix) - 1) == 0; }
+
+}  // namespace
+
+int32_t zu_file_openreadheld(const char* name, int32_t* size, int32_t most)
+{
+    if (size) *size = 0;
+    const int32_t handle = zu_file_openread(name, size);
+    if (handle < 0) return -1;
+    const zu_tfilehandle* h = file_row(handle);
+    const int32_t n = h->size;
+    if (h->kind != ZU_FILE_KIND_DRIVER || n > most || !zu_mem_canalloc(uint32_t(n))) return handle;
+    char held[32];
+    std::snprintf(held, sizeof(held), "%s%u", kHeldPrefix, ++s_heldserial);
+    zu_tfilememorydata* d = zu_filememory_directcreate(held);
+    if (d) {
+        d->data = static_cast<uint8_t*>(zu_mem_allocdebug(uint32_t(n), kFileSource, __LINE__));
+        d->capacity = d->data ? n : 0;
+    }
+    if (!d || !d->data) {
+        zu_filememory_uninstall(held);
+        return handle;
+    }
+    const int32_t got = zu_file_read(handle, d->data, n);
+    const bool failed = file_row(handle)->state != 0;
+    zu_file_close(handle);
+    if (got != n || failed) {
+        // The drive gave less than the file holds: the plain road reads it.
+        zu_filememory_uninstall(held);
+        return zu_file_openread(name, size);
+    }
+    d->length = n;
+    const int32_t copy = zu_file_open(held, nullptr, ZU_FILE_READ);
+    if (copy < 0) {
+        zu_filememory_uninstall(held);
+        return zu_file_openread(name, size);
+    }
+    if (size) *size = n;
+    return copy;
+}
+
+int32_t zu_file_closeheld(int32_t handle)
+{
+    if (handle < 0 || handle >= ptr_tfileglobal.nbhandle) return zu_file_close(handle);
+    const zu_tfilehandle* h = file_row(handle);
+    if (h->kind != ZU_FILE_KIND_MEMORY || h->index < 0 || h->index >= ptr_tfileglobal.nbmemory ||
+        !isHeldName(ptr_tfileglobal.memory[h->index].name))
+        return zu_file_close(handle);
+    char held[32];
+    std::snprintf(held, sizeof(held), "%s", ptr_tfileglobal.memory[h->index].name);
+    const int32_t result = zu_file_close(handle);
+    zu_filememory_uninstall(held);
+    return result;
 }
 
 void zu_file_resetcache(int32_t handle)

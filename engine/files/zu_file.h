@@ -122,6 +122,10 @@ int32_t zu_file_read(int32_t handle, void* buffer, int32_t n);
 // null (nothing moved) for another kind of file or fewer than n bytes left.
 // The bytes stay valid until the file is next written, closed or released.
 const uint8_t* zu_file_readinplace(int32_t handle, int32_t n);
+// The bytes a good memory-file handle reads (the first of the file) and how
+// many it can read from the start (*length); null for any other handle. The
+// position does not move.
+const uint8_t* zu_file_heldbytes(int32_t handle, int32_t* length);
 int32_t zu_file_readcpu(int32_t handle, void* buffer, int32_t n);
 int32_t zu_file_write(int32_t handle, const void* buffer, int32_t n);
 int32_t zu_file_writecpu(int32_t handle, const void* buffer, int32_t n);
@@ -137,6 +141,16 @@ int32_t zu_file_getfilesize(int32_t handle);
 // when the file is missing or empty.
 int32_t zu_file_openread(const char* name, int32_t* size);
 void zu_file_resetcache(int32_t handle);
+// zu_file_openread for a loader that searches its chunks from their starts:
+// a file of the driver of at most `most` bytes is read whole, in one driver
+// read, into a memory file of its own (a name no caller gives), and the
+// handle reads that copy, so each byte comes from the drive once; any other
+// file (a memory file, an archive entry, a larger file, or one whose copy the
+// heap cannot hold) is opened as zu_file_openread opens it. The same bytes
+// either way. Close it with zu_file_closeheld.
+int32_t zu_file_openreadheld(const char* name, int32_t* size, int32_t most);
+// Closes a handle of zu_file_openreadheld: zu_file_close, and the copy goes.
+int32_t zu_file_closeheld(int32_t handle);
 // 1 when zu_file_open (name, ZU_FILE_READ) would reach the driver's files:
 // no memory file and no mounted archive holds the name (what the driver then
 // gives is the driver's, see zu_driver_watchnew); 0 otherwise.

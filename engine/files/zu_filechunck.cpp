@@ -52,14 +52,19 @@ struct filechunck_keptcell {
     filechunck_keptrow row[kFilechunckKeptRows];
 };
 filechunck_keptcell filechunck_kept[kFilechunckKeptCells];
+// The tables from this index on are empty (handle -1): a push or pop need
+// not touch them.
+int32_t filechunck_keptused = kFilechunckKeptCells;
 
 void filechunck_dropkept(int32_t from)
 {
-    for (int32_t i = from < 0 ? 0 : from; i < kFilechunckKeptCells; ++i) {
+    if (from < 0) from = 0;
+    for (int32_t i = from; i < filechunck_keptused; ++i) {
         filechunck_kept[i].handle = -1;
         filechunck_kept[i].nbrow = 0;
         filechunck_kept[i].chained = 0;
     }
+    if (from < filechunck_keptused) filechunck_keptused = from;
 }
 
 // Index of the innermost cell of the file below index `below`, or -1.
@@ -233,6 +238,7 @@ filechunck_keptcell* filechunck_keptof(int32_t index)
     filechunck_keptcell& k = filechunck_kept[index];
     const zu_tfilechunck* c = cell(index);
     if (k.handle != c->handle || k.start != c->start || k.end != c->end || k.changes != ptr_tfileglobal.changes) {
+        if (index >= filechunck_keptused) filechunck_keptused = index + 1;
         k.handle = c->handle;
         k.start = c->start;
         k.end = c->end;
@@ -392,6 +398,30 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         end = cell(parent)->end;
     }
     if (start >= end || end > limit) return -1;
+    // A memory file's headers are walked where they lie, the file left where
+    // the walk below leaves it.
+    int32_t held = 0;
+    if (const uint8_t* bytes = zu_file_heldbytes(handle, &held); bytes && end <= held) {
+        int64_t position = start;
+        int64_t at = start;  // where the walk stands
+        int32_t found = -1;
+        while (position + ZU_FILECHUNCK_HEADER <= end) {
+            const uint8_t* candidate = bytes + position;
+            const int32_t size = zu_filechunck_getint(candidate + 4);
+            at = position + ZU_FILECHUNCK_HEADER;
+            if (zu_filechunck_sametag(candidate, tag)) {
+                if (size >= ZU_FILECHUNCK_HEADER && position + size <= end) found = int32_t(position);
+                break;
+            }
+            if (size <= 0) break;
+            position += size;
+            if (position + ZU_FILECHUNCK_HEADER > end) break;
+            at = position;
+        }
+        zu_file_seek(handle, int32_t(at), ZU_FILE_SEEK_START);
+        if (found >= 0) push(ZU_FILECHUNCK_READ, found, int32_t(position + zu_filechunck_getint(bytes + position + 4)), handle);
+        return found;
+    }
     // Inside a chunk open for reading, the headers read before come from
     // memory.
     if (parent >= 0 && (cell(parent)->flags & ZU_FILECHUNCK_READ)) {

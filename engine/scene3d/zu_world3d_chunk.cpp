@@ -365,18 +365,24 @@ zu_tworld3d* zu_world3d_loadchunck(int32_t file, int32_t limit, int32_t offset, 
     return in.read(offset);
 }
 
+zu_tworld3d* zu_world3d_loadopen(int32_t file, int32_t size, const char* name, zu_tworld3dloadcallback callback)
+{
+    zu_tworld3d* w = zu_world3d_loadchunck(file, size, 0, callback);
+    if (w && w->name[0] == 0 && name) {
+        const std::string path(name);
+        zu_world3d_setname(w, path.substr(0, kPathName).c_str());
+    }
+    return w;
+}
+
 zu_tworld3d* zu_world3d_load(const char* name, zu_tworld3dloadcallback callback)
 {
     if (!name) return nullptr;
     int32_t size = 0;
-    const int32_t file = zu_file_openread(name, &size);
+    const int32_t file = zu_file_openreadheld(name, &size, ZU_WORLD3D_HELDLOAD);
     if (file < 0) return nullptr;
-    zu_tworld3d* w = zu_world3d_loadchunck(file, size, 0, callback);
-    zu_file_close(file);
-    if (w && w->name[0] == 0) {
-        const std::string path(name);
-        zu_world3d_setname(w, path.substr(0, kPathName).c_str());
-    }
+    zu_tworld3d* w = zu_world3d_loadopen(file, size, name, callback);
+    zu_file_closeheld(file);
     return w;
 }
 

@@ -55,7 +55,14 @@ using zu_tworld3dsavecallback = int32_t (*)(zu_tworld3d* world, int32_t file);
 // The world of the named file; null when it is missing, empty or not a sound
 // world. A world whose stored name is empty takes the path (its first 15
 // characters when it has 16 or more).
+// A file of the drive up to ZU_WORLD3D_HELDLOAD bytes is read whole first
+// (zu_file_openreadheld): the loaders look for each part from its chunk's
+// start, and so read each byte from the drive once.
 zu_tworld3d* zu_world3d_load(const char* name, zu_tworld3dloadcallback reader);
+constexpr int32_t ZU_WORLD3D_HELDLOAD = 1 << 20;
+// The world of a file that the caller opened (size bytes) for the named load
+// above: zu_world3d_load's reading and naming, the file left open.
+zu_tworld3d* zu_world3d_loadopen(int32_t file, int32_t size, const char* name, zu_tworld3dloadcallback reader);
 // The first WRLD chunk found at or after offset within limit bytes (see
 // zu_filechunck.h); null when it is missing or damaged (a console line).
 zu_tworld3d* zu_world3d_loadchunck(int32_t file, int32_t limit, int32_t offset, zu_tworld3dloadcallback reader);

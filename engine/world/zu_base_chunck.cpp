@@ -1092,12 +1092,18 @@ int32_t zu_base_savechunck(zu_tworld3d* world, int32_t file)
 zu_tbase* zu_base_load(const char* name)
 {
     if (!name) return nullptr;
+    // The file is opened (and a file of the drive read whole) before the
+    // level's heap is chosen: only the level's records go there.
+    int32_t size = 0;
+    const int32_t file = zu_file_openreadheld(name, &size, ZU_WORLD3D_HELDLOAD);
+    if (file < 0) return nullptr;
     zu_tworld3d* world = nullptr;
     {
         heapscope heap;
         heap.select(kHeapLevel);
-        world = zu_world3d_load(name, zu_base_loadchunck);
+        world = zu_world3d_loadopen(file, size, name, zu_base_loadchunck);
     }
+    zu_file_closeheld(file);
     if (!world) return nullptr;
     auto* level = static_cast<zu_tbase*>(zu_world3d_getuserptr(world));
     if (!level) {
