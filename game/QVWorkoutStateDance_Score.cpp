@@ -138,9 +138,11 @@ int32_t QVWorkoutStateDance::CheckMovements()
     const eRating first = qvDanceScoreRate(m_aDetectors[kCoachDetector], m_aDetectors[0]);
     zu_singleton<WGSoundManager>::getinstance()->PlaySound(kQVDanceScoreSounds[first], 0, 0, 1.0f, nullptr, 0.0f);
     apply(0, first);
-    UpdateCarrePoints();
 
-    // 3. Player 2, silent: the second remote, or the guest by chance.
+    // 3. Player 2, silent: the second remote, or the guest by chance. The
+    // squares and point labels of both players are set once both are rated
+    // (setting them after each player too leaves the same widgets: nothing
+    // reads them in between).
     if (zu_singleton<QVCookieManager>::getinstance()->GetPropertyInt(kQVDanceScoreNbPlayers) == 2) {
         apply(1, qvDanceScoreRate(m_aDetectors[kCoachDetector], m_aDetectors[1]));
         UpdateCarrePoints();

@@ -11,6 +11,7 @@
 #include "zu_file.h"
 #include "zu_numeric.h"
 #include "zu_sound_facade.h"
+#include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_vector.h"
 
@@ -29,7 +30,15 @@ int32_t speedPitch() { return zu_ftoi(255.0f * gameSpeed()); }
 // The level whose camera hears 3D sounds: the current mini game's.
 zu_base* currentLevel() { return WGContext_GetLevel(); }
 
-bool sameName(const WGSoundData* sound, const char* name) { return sound->m_sName == name; }
+// Names compare without regard to case; an 8-bit name is compared in place
+// (the string's own comparison copies the other text into a new string
+// first), a 16-bit or an overlong one through the string.
+bool sameName(const WGSoundData* sound, const char* name)
+{
+    const zu_string& own = sound->m_sName;
+    if (own.isunicode() || std::strlen(name) >= size_t(kSoundManagerNameBuffer - 1)) return own == name;
+    return zu_str::cmpcase(own.getstrbuffer(), name) == 0;
+}
 
 // Plays in 3D from the level's camera; the voice or -1.
 int32_t play3d(WGSoundData* sound, zu_base* level, const int32_t* angle, int32_t volume, int32_t pitch, int32_t mode)
@@ -130,6 +139,7 @@ void WGSoundManager::LoadSoundsFromFile(const char* file)
             if (!WGMedia_IsDiscName(path.getstrbuffer())) continue;
             sound->m_pVariants->add(path);
         }
+        sound->m_aVariantFound.assign(size_t(sound->m_pVariants->getnbcell()), 0);
         m_pSounds->add(sound);
     }
     delete data;
@@ -164,8 +174,17 @@ void WGSoundManager::PlaySound(const char* name, int32_t loop, int32_t followGam
     }
     if (!sound) return;
 
-    zu_string* variant = (*sound->m_pVariants)[zu_sys::getsegmentrandom(0, sound->m_pVariants->getnbcell() - 1)];
-    if (!variant || zu_file::getsize(variant->getstrbuffer()) < 1) return;
+    const int32_t chosen = zu_sys::getsegmentrandom(0, sound->m_pVariants->getnbcell() - 1);
+    zu_string* variant = (*sound->m_pVariants)[chosen];
+    if (!variant) return;
+    // The file's size is asked of the disc until it is found with bytes.
+    uint8_t* found = chosen >= 0 && size_t(chosen) < sound->m_aVariantFound.size()
+                         ? &sound->m_aVariantFound[size_t(chosen)]
+                         : nullptr;
+    if (!found || !*found) {
+        if (zu_file::getsize(variant->getstrbuffer()) < 1) return;
+        if (found) *found = 1;
+    }
 
     // The voice of an earlier play is stopped and forgotten: a replay that
     // waits for its delay must be seen as not started, and the stopped voice
@@ -352,6 +371,7 @@ void WGSoundManager::FreeSounds()
             sound->m_pVariants->free();
             sound->m_pVariants = nullptr;
         }
+        sound->m_aVariantFound.clear();
         deleteTimer(sound->m_pFadeOutTimer);
         deleteTimer(sound->m_pFadeInTimer);
         delete sound;

@@ -8,11 +8,17 @@
 // frame from the application's update: it starts delayed sounds, follows the
 // game speed and the 3D position, runs the fades and calls the end callbacks.
 //
+// A variant's file is measured before it is played, and a missing or empty
+// one is not played (asked again at the next play, so a file that comes
+// later is heard); a file once found with bytes is remembered as there for
+// the rest of the run, the disc being read-only.
+//
 // Sound file names come from data: they are resolved inside the disc root
 // (WGMediaNames.h) and a joined name longer than 511 characters is
 // refused, so such a sound is simply not played.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "WGAlloc.h"
 #include "zu_string.h"
@@ -29,6 +35,7 @@ typedef void (*WGSoundEndCallback)(WGSoundData* sound, void* userData);
 struct WGSoundData : public WGAlloc {
     zu_string m_sName;                             // compared without regard to case
     zu_xarraytemplate<zu_string>* m_pVariants;     // "sounds_wii/" + file, in file order
+    std::vector<uint8_t> m_aVariantFound;          // per variant: 1 once its file was found with bytes
     zu_string m_sCurrentFile;                      // variant chosen by the last PlaySound
     float m_fVolume;                               // from the list (1.0)
     int32_t m_iBaseVolume;                         // 0..255, volume of the last PlaySound (255)

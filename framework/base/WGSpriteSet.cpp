@@ -4,6 +4,14 @@
 #include "WGDiscNames.h"
 #include "WGSprite.h"
 #include "WGUtils.h"
+#include "zu_str.h"
+
+namespace {
+
+// Sprite names match without regard to case (A-Z as a-z).
+int32_t wgSpriteFold(uint8_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+}  // namespace
 
 WGSpriteSet::WGSpriteSet() : m_pSprites(new zu_xarraytemplate<WGSprite*>()) {}
 
@@ -62,8 +70,20 @@ int32_t WGSpriteSet::LoadSpriteSet(const char* name, zu_base* level)
 WGSprite* WGSpriteSet::GetSprite(const char* name)
 {
     if (!name || !m_pSprites) return nullptr;
+    const int32_t n = m_pSprites->getnbcell();
+    // A name the string buffers hold whole is compared in place, its first
+    // letter first; a longer one as the strings cut it.
+    if (zu_str::getsize(name) < ZU_STR_MAXLEN) {
+        const int32_t first = wgSpriteFold(uint8_t(name[0]));
+        for (int32_t i = 0; i < n; i++) {
+            WGSprite* sprite = *(*m_pSprites)[i];
+            const char* own = sprite->GetName();
+            if (wgSpriteFold(uint8_t(own[0])) == first && zu_str::cmpcase(own, name) == 0) return sprite;
+        }
+        return nullptr;
+    }
     zu_string wanted(name);
-    for (int32_t i = 0, n = m_pSprites->getnbcell(); i < n; i++) {
+    for (int32_t i = 0; i < n; i++) {
         WGSprite* sprite = *(*m_pSprites)[i];
         if (zu_string(sprite->GetName()) == wanted) return sprite;
     }

@@ -23,6 +23,7 @@ WGSpriteSet* WGSpriteSetManager::LoadSpriteSet(const char* name, zu_base* level)
         return nullptr;
     }
     m_pSpriteSets->add(set);
+    m_oAnswers.clear();
     return set;
 }
 
@@ -39,10 +40,21 @@ WGSpriteSet* WGSpriteSetManager::GetSpriteSet(const char* name)
 WGSprite* WGSpriteSetManager::GetSprite(const char* name)
 {
     if (!name || !m_pSpriteSets) return nullptr;
-    for (int32_t i = 0, n = m_pSpriteSets->getnbcell(); i < n; i++) {
-        if (WGSprite* sprite = (*(*m_pSpriteSets)[i])->GetSprite(name)) return sprite;
+    // Names the string buffers hold whole are remembered by their letters
+    // without case (as the sets compare them).
+    std::string key;
+    if (zu_str::getsize(name) < ZU_STR_MAXLEN) {
+        key = name;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+        const auto known = m_oAnswers.find(key);
+        if (known != m_oAnswers.end()) return known->second;
     }
-    return nullptr;
+    WGSprite* found = nullptr;
+    for (int32_t i = 0, n = m_pSpriteSets->getnbcell(); i < n && !found; i++)
+        found = (*(*m_pSpriteSets)[i])->GetSprite(name);
+    if (!key.empty() || !*name) m_oAnswers.emplace(std::move(key), found);
+    return found;
 }
 
 void WGSpriteSetManager::ReleaseSpriteSets()
@@ -50,4 +62,5 @@ void WGSpriteSetManager::ReleaseSpriteSets()
     if (!m_pSpriteSets) return;
     for (int32_t i = 0, n = m_pSpriteSets->getnbcell(); i < n; i++) delete *(*m_pSpriteSets)[i];
     m_pSpriteSets->removeall();
+    m_oAnswers.clear();
 }

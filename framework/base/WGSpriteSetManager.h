@@ -2,9 +2,12 @@
 // across all of them (the first set loaded wins).
 //
 // A WGSprite* taken from the manager stays valid until the next
-// ReleaseSpriteSets.
+// ReleaseSpriteSets. The answer of a search by name is remembered (found or
+// not) until a set is loaded or the sets are released.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "WGAlloc.h"
 #include "zu_singleton.h"
@@ -34,4 +37,6 @@ public:
 
 private:
     zu_xarraytemplate<WGSpriteSet*>* m_pSpriteSets;  // owned, with the sets
+    // The answers of GetSprite by the name with A-Z as a-z (null: none).
+    std::unordered_map<std::string, WGSprite*> m_oAnswers;
 };

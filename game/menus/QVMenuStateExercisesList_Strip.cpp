@@ -268,17 +268,20 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     for (size_t i = 0; i + 1 < items.size(); ++i) {
         QVExercise* e1 = items[i].exercise;
         QVExercise* e2 = items[i + 1].exercise;
-        std::string text = std::string(e1 ? e1->GetNameID() : "") + "#" + (e2 ? e2->GetNameID() : "");
+        // The pair's text, made only for a break.
+        auto text = [e1, e2] {
+            return std::string(e1 ? e1->GetNameID() : "") + "#" + (e2 ? e2->GetNameID() : "");
+        };
         if (e1 && e2 && e1->GetMuscleGroup() != e2->GetMuscleGroup() &&
             !(e1->GetType() == EXERCISE_STRETCHING && e2->GetType() == EXERCISE_STRETCHING))
-            items.insert(items.begin() + ptrdiff_t(i + 1), Item{nullptr, text});
+            items.insert(items.begin() + ptrdiff_t(i + 1), Item{nullptr, text()});
         if (i + 4 < items.size()) {
             bool run = e1 != nullptr;
             for (size_t k = 0; k < 4 && run; ++k) {
                 QVExercise* e = items[i + k].exercise;
                 run = e && e->GetMuscleGroup() == e1->GetMuscleGroup() && e->GetType() == e1->GetType();
             }
-            if (run) items.insert(items.begin() + ptrdiff_t(i + 4), Item{nullptr, text});
+            if (run) items.insert(items.begin() + ptrdiff_t(i + 4), Item{nullptr, text()});
         }
     }
     // The break wanted after each exercise (empty: none).

@@ -322,9 +322,14 @@ void QVMenuStateHistory::SetCellColor(int32_t kind, int32_t week, int32_t day)
     ShowSprite(m_pDayCell[week][day], today ? "CalToday" : "CalCell");
     const int32_t alpha = kind == 2 ? kQVHistoryDimmedAlpha : 255;
     if (WGLabel* label = m_pDayLabel[week][day]) {
-        label->SetFontName(zu_string(today ? "Font_CurrentDay" : "Font_Enigmatic"));
+        // The font and its size change only when the day's look changes:
+        // the text just set was measured with the label's own.
+        const char* font = today ? "Font_CurrentDay" : "Font_Enigmatic";
+        const zu_vector2d size = today ? zu_vector2d(12.8f, 15.5f) : zu_vector2d(4.5f, 5.4f);
+        const bool sameFont = std::strcmp(label->GetFontName(), font) == 0;
+        if (!sameFont) label->SetFontName(zu_string(font));
         label->SetColor(today ? kQVHistoryWhite : kQVHistoryPink);
-        label->SetFontSize(today ? zu_vector2d(12.8f, 15.5f) : zu_vector2d(4.5f, 5.4f));
+        if (!sameFont || label->m_fFontSizeX != size.x || label->m_fFontSizeY != size.y) label->SetFontSize(size);
         label->SetY((today ? 77.5f : 85.5f) + 22.6f * float(week));
         label->SetAlpha(alpha);
     }

@@ -46,6 +46,9 @@ struct VideoState {
     // clearing copy leaves the EFB so, and the first poke fills it.
     bool efbFlat = false;
     uint32_t efbFlatArgb = 0;
+    // Likewise every depth value is depthFlatValue, the vector not filled yet.
+    bool depthFlat = false;
+    uint32_t depthFlatValue = 0;
     uint32_t clearDepth = 0xFFFFFF;
     int32_t copyWidth = 0;
     int32_t copySrcHeight = 0;
@@ -77,6 +80,14 @@ void efbMaterialize()
     if (!s_video.efbFlat) return;
     s_video.efbFlat = false;
     std::fill(s_video.efb.begin(), s_video.efb.end(), s_video.efbFlatArgb);
+}
+
+// Fills a depth buffer left flat by a clearing copy.
+void depthMaterialize()
+{
+    if (!s_video.depthFlat) return;
+    s_video.depthFlat = false;
+    std::fill(s_video.depth.begin(), s_video.depth.end(), s_video.depthFlatValue);
 }
 
 // Display row y of a copy: source row sy of the EFB from column x0 to w.
@@ -244,6 +255,7 @@ void gfxSetEfbSize(int32_t width, int32_t height)
     s_video.efbHeight = std::clamp(height, 0, kMaxEfb);
     s_video.efb.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0);
     s_video.efbFlat = false;
+    s_video.depthFlat = false;
     s_video.depth.assign(size_t(s_video.efbWidth) * size_t(s_video.efbHeight), 0xFFFFFF);
 }
 
@@ -252,7 +264,11 @@ uint32_t* gfxEfbPixels()
     efbMaterialize();
     return s_video.efb.data();
 }
-uint32_t* gfxEfbDepth() { return s_video.depth.data(); }
+uint32_t* gfxEfbDepth()
+{
+    depthMaterialize();
+    return s_video.depth.data();
+}
 
 int32_t gfxEfbWidth() { return s_video.efbWidth; }
 int32_t gfxEfbHeight() { return s_video.efbHeight; }
@@ -342,7 +358,8 @@ void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t*
         // The colours are left flat: filled when next poked or drawn into.
         s_video.efbFlat = true;
         s_video.efbFlatArgb = s_video.clearArgb;
-        std::fill(s_video.depth.begin(), s_video.depth.end(), s_video.clearDepth & 0xFFFFFF);
+        s_video.depthFlat = true;
+        s_video.depthFlatValue = s_video.clearDepth & 0xFFFFFF;
         gpuFrameCleared();
     }
 }

@@ -1,5 +1,6 @@
 // Named sounds: the level's list, the random variant, delays, replays, stops
 // of waiting sounds, fades and the end callback.
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -135,6 +136,33 @@ TEST_F(WGSoundManagerTest, EachPlayPicksOneOfTheFilesAtRandom)
     m->StopSound("Nothing");
     m->SetSoundPaused("Nothing", 1);
     EXPECT_EQ(m->IsPlaying("Nothing"), 0);
+}
+
+// A variant whose file is missing (or empty) is not played and changes
+// nothing; it is asked of the disc again at the next play, so a file that
+// comes later is heard.
+TEST_F(WGSoundManagerTest, MissingFileIsNotPlayedUntilItComes)
+{
+    std::filesystem::remove(zu_test_tmpdir() / "work" / "sounds_wii" / "test" / "long.snd");
+    WGSoundData* s = m->GetSoundData("Long");
+    for (int i = 0; i < 2; ++i) {
+        m->PlaySound("Long", 0, 0, 1.0f, nullptr, 0.0f);
+        EXPECT_EQ(s->m_iVoice, -1) << i;
+        EXPECT_EQ(s->m_iPending, 0) << i;
+        EXPECT_STREQ(s->m_sCurrentFile.getstrbuffer(), "") << i;
+        EXPECT_EQ(m->IsPlaying("Long"), 0) << i;
+    }
+    wgmediarig::workfile("sounds_wii/test/long.snd", std::vector<uint8_t>());
+    m->PlaySound("Long", 0, 0, 1.0f, nullptr, 0.0f);
+    EXPECT_EQ(m->IsPlaying("Long"), 0);
+    wgmediarig::workfile("sounds_wii/test/long.snd", wgmediarig::sinefile(8000));
+    cache("sounds_wii/test/long.snd");
+    m->PlaySound("Long", 0, 0, 1.0f, nullptr, 0.0f);
+    EXPECT_NE(s->m_iVoice, -1);
+    EXPECT_STREQ(s->m_sCurrentFile.getstrbuffer(), "sounds_wii/test/long.snd");
+    // Played again from the remembered answer.
+    m->PlaySound("Long", 0, 0, 1.0f, nullptr, 0.0f);
+    EXPECT_NE(s->m_iVoice, -1);
 }
 
 // The delay is tested before it is decreased: 500 ms at 16 ms a frame starts

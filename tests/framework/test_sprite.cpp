@@ -116,6 +116,28 @@ TEST_F(SpriteSets, NamesAndPrecedence)
     EXPECT_EQ(manager->GetSprite(nullptr), nullptr);
 }
 
+// The answers stay right across loads: a name not found is found once a
+// later set holds it, the first set keeps winning in any case of the name,
+// and a name longer than a string buffer holds is searched as the sets cut it.
+TEST_F(SpriteSets, AnswersFollowTheLoadedSets)
+{
+    writeSet("First", "256", {{"Lamp", "1,1,8,8"}});
+    writeSet("Second", "256", {{"LAMP", "2,2,16,16"}, {"Door", "3,3,4,4"}});
+    WGSpriteSet* first = manager->LoadSpriteSet("First", nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(manager->GetSprite("Door"), nullptr);
+    EXPECT_EQ(manager->GetSprite("lamp"), first->GetSprite("Lamp"));
+    WGSpriteSet* second = manager->LoadSpriteSet("Second", nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(manager->GetSprite("DOOR"), second->GetSprite("Door"));
+    EXPECT_EQ(manager->GetSprite("door"), second->GetSprite("Door"));
+    for (const char* name : {"lamp", "Lamp", "LAMP", "lAmP"}) EXPECT_EQ(manager->GetSprite(name)->GetWidth(), 8.0f) << name;
+    EXPECT_EQ(manager->GetSprite(""), nullptr);
+    const std::string longName = "Lamp" + std::string(600, 'x');
+    EXPECT_EQ(manager->GetSprite(longName.c_str()), nullptr);
+    EXPECT_EQ(first->GetSprite(longName.c_str()), nullptr);
+}
+
 // A loaded set is not read again; after the release nothing is found and a
 // new load reads the file again.
 TEST_F(SpriteSets, ReleaseForgetsAndReloadReads)

@@ -281,6 +281,24 @@ TEST_F(HostVideo, DisplayCopyScalesRowsAndClears)
     EXPECT_EQ(host::gfxPeekArgb(0, 0), 0xFF00FC00u);
 }
 
+// A clearing copy sets every depth value to the clear depth's 24 bits, as
+// the buffer is next seen; values written after it stay until the next one.
+TEST_F(HostVideo, ClearingCopyClearsTheDepth)
+{
+    host::gfxSetEfbSize(3, 2);
+    host::gfxSetDisplayCopy(3, 2, 2);
+    std::vector<uint16_t> out(16 * 2);
+    for (uint32_t clearDepth : {0x00123456u, 0xFF000001u, 0x00FFFFFFu}) {
+        host::gfxEfbDepth()[4] = 7;
+        host::gfxSetCopyClear(0xFF000000u, clearDepth);
+        host::gfxCopyDisplay(out.data(), true);
+        for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(host::gfxEfbDepth()[i], clearDepth & 0xFFFFFFu) << i;
+        host::gfxEfbDepth()[1] = 9;
+        host::gfxCopyDisplay(out.data(), false);
+        EXPECT_EQ(host::gfxEfbDepth()[1], 9u);
+    }
+}
+
 TEST_F(HostVideo, ConfigurationKeys)
 {
     struct Case {
