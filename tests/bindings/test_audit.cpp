@@ -43,27 +43,27 @@ const std::set<std::string> kPending = {
     "zu_baseed_basicgetobject", "zu_baseed_basicsetobject", "zu_baseed_basicfreeobject", "zu_baseed_basicsetlocation",
     "zu_baseed_basicsetpassword", "zu_baseed_basicencryptall", "zu_baseed_basicdecryptall", "zu_baseed_basicimport",
     "zu_baseed_basicexport", "zu_baseed_basicimportall", "zu_baseed_basicexportall", "zu_baseed_textureeditor",
-    "zu_baseed_edittexture", "zu_baseed_saveworld3d", "zu_baseed_saveasworld3d", "zu_baseed_convertworld3dtoscn3d",
-    "zu_baseed_mergeworld3duserdata", "zu_baseed_generateworld3dgeom", "zu_baseed_testworld3d",
-    "zu_baseed_closeworld3d", "zu_baseed_savescn3d", "zu_baseed_saveasscn3d", "zu_baseed_mergescn3d",
-    "zu_baseed_testscn3d", "zu_baseed_launchscn3dtools", "zu_baseed_closescn3d", "zu_baseed_scn3dsetname",
-    "zu_baseed_scn3dinsertcamera", "zu_baseed_scn3ddeletecamera", "zu_baseed_scn3drecordcamera",
-    "zu_baseed_scn3dkillframe", "zu_baseed_scn3dinsertanim", "zu_baseed_scn3dscale", "zu_baseed_scn3dweld",
-    "zu_baseed_scn3doptimizeface", "zu_baseed_scn3dinsertoctree", "zu_baseed_scn3ddeleteoctree",
-    "zu_baseed_scn3daddambient", "zu_baseed_scn3dmulambient", "zu_baseed_scn3daddomni", "zu_baseed_scn3dsmoothlight",
-    "zu_baseed_scn3dclearlight", "zu_baseed_scn3dtrianglify", "zu_baseed_scn3dngonify", "zu_baseed_scn3dgenerategeom",
-    "zu_baseed_scn3drender", "zu_baseed_scn3dobj3dselectcurrent", "zu_baseed_scn3dobj3dselect",
-    "zu_baseed_scn3dobj3dunselect", "zu_baseed_scn3dobj3dselecthierarchy", "zu_baseed_scn3dobj3dunselecthierarchy",
-    "zu_baseed_scn3dobj3dselectall", "zu_baseed_scn3dobj3dselectnone", "zu_baseed_scn3dobj3dselectinvert",
-    "zu_baseed_scn3dobj3dselectvisible", "zu_baseed_scn3dobj3dselecthided", "zu_baseed_scn3dobj3dlink",
-    "zu_baseed_scn3dobj3ddelete", "zu_baseed_scn3dobj3dsetshader", "zu_baseed_scn3dobj3dhide",
-    "zu_baseed_scn3dobj3dunhide", "zu_baseed_scn3dobj3dfacemap", "zu_baseed_scn3dobj3dcubemap",
-    "zu_baseed_scn3dobj3dspheremap", "zu_baseed_scn3dobj3dsetcollisionid", "zu_baseed_scn3dobj3dcreatebox",
-    "zu_baseed_scn3dobj3dcreatesphere", "zu_baseed_scn3dtextureproperty", "zu_baseed_scn3dtextureinsert",
-    "zu_baseed_scn3dtexturedelete", "zu_baseed_scn3dtexturereplace", "zu_baseed_scn3dprintstatus",
+    "zu_baseed_edittexture", 
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
+    
     "zu_baseed_loadproject", "zu_baseed_loadprojectfile", "zu_baseed_projectgetfield",
     "zu_baseed_projectgetworkingdirectory", "zu_baseed_basicgetlevel", "zu_baseed_basicgetkoxname",
-    "zu_baseed_basicgetlocation", "zu_baseed_buildworld3d", "zu_baseed_loadworld3d", "zu_baseed_loadscn3d",
+    "zu_baseed_basicgetlocation", 
 };
 
 // Whole lists whose module does not register them yet.
