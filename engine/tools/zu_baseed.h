@@ -364,6 +364,14 @@ void zu_baseed_scn3dtextureinsert(zu_tscn3d* scene);
 void zu_baseed_scn3dtexturedelete(zu_tscn3d* scene);
 void zu_baseed_scn3dtexturereplace(zu_tscn3d* scene);
 
+// ---- zu_baseed_texture.cpp ----
+// The texture editor over the level's world textures (nothing without a
+// world or without textures).
+void zu_baseed_textureeditor(zu_tbase* level);
+// The texture (-1: chosen from the list) edited in the paint tool; the edit
+// is kept when the user says so.
+void zu_baseed_edittexture(zu_tbase* level, int32_t index);
+
 // ---- zu_baseed_twins.cpp ----
 // Registers the editor's twins in the class (null: the native callback list).
 void zu_baseed_ginstall(zu_tkos* klass);

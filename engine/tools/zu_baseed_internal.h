@@ -94,6 +94,27 @@ void zu_baseed_scn3drepair(zu_tscn3d* scene);
 void zu_baseed_scn3dbuildtrack(zu_tscn3d* scene, int32_t n, const int32_t* stamp, const float* x, const float* y,
                                const float* z, const int32_t* ax, const int32_t* ay, const int32_t* az,
                                int32_t frames);
+// The merge of the named file by its extension (the selector gives its
+// first filter's extension to a name typed with another one).
+void zu_baseed_mergescn3dfile(zu_tscn3d* scene, const char* name);
+// The recorder's rate line, "Fps: " and 1000 / t (0 for a frame of no
+// time), into a 512-byte buffer.
+void zu_baseed_scn3dfpstext(char* line, int32_t t);
 // The rendered pictures' base name: the chosen name less its last 8
 // characters ("shot0000.bpk" gives "shot"), empty for a shorter name.
 void zu_baseed_scn3drenderbase(const char* chosen, char* base);
+
+// ---- zu_baseed_texture.cpp ----
+// The file name of a texture's import or export: the bitmap name after its
+// last '\\', '/' or ':', and the extension.
+std::string zu_baseed_texturefilename(const char* bitmapname, const char* extension);
+// width*height*bits*packing*rgb (or argb with alpha).
+struct zu_tbitmap;
+std::string zu_baseed_textureproperties(zu_tbitmap* b);
+// The statistics of the world's textures on the console, its window opened.
+void zu_baseed_texturestatistic(zu_tworld3d* world);
+// File menu's "Export all" and "Import all": the format list, the directory,
+// then every world texture saved, or loaded back (and the level's own
+// bitmap materials after them).
+void zu_baseed_textureexportall(zu_tworld3d* world);
+void zu_baseed_textureimportall(zu_tbase* level, zu_tworld3d* world);

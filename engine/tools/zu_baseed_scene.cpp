@@ -75,13 +75,16 @@ void writebykind(zu_tscn3d* scene, const char* name)
 }
 
 
-// "Fps: " and 1000 / t; 0 for a frame of no time.
-void fpstext(char* line, int32_t t)
+}  // namespace baseed_scene
+
+void zu_baseed_scn3dfpstext(char* line, int32_t t)
 {
     char number[ZU_STR_SIZE] = {};
     zu_str_floattodec(number, t != 0 ? 1000.0f / float(t) : 0.0f);
     std::snprintf(line, ZU_STR_SIZE, "Fps: %s", number);
 }
+
+namespace baseed_scene {
 
 // The recorder's and the renderer's flying: the turn fed always, forward or
 // back along the view with the left or right button at s x step / 16, the
@@ -153,12 +156,9 @@ void zu_baseed_saveasscn3d(zu_tscn3d* scene)
     writebykind(scene, name);
 }
 
-void zu_baseed_mergescn3d(zu_tscn3d* scene)
+void zu_baseed_mergescn3dfile(zu_tscn3d* scene, const char* name)
 {
-    if (!scene) return;
-    char name[ZU_BASEED_TEXTSIZE] = {};
-    zu_winbox_fileselect("Select scene", kSceneFilter, name, -1, -1);
-    if (!name[0]) return;
+    if (!scene || !name || !name[0]) return;
     const Kind kind = kindof(name);
     zu_tscn3d* other = nullptr;
     switch (kind) {
@@ -166,16 +166,24 @@ void zu_baseed_mergescn3d(zu_tscn3d* scene)
         case Kind::kObj: other = zu_converter3d_importobj(name); break;
         default: other = zu_scn3d_load(name); break;
     }
-    if (other && other != scene) {
+    if (other) {
         if (kind == Kind::kAnm) {
             zu_scn3d_freeanim(scene);
             zu_scn3d_insertanim(scene, 0, other);
         } else {
             zu_scn3d_mergescn3d(scene, other);
         }
+        zu_scn3d_free(other);
     }
-    if (other && other != scene) zu_scn3d_free(other);
     zu_baseed_scn3drepair(scene);
+}
+
+void zu_baseed_mergescn3d(zu_tscn3d* scene)
+{
+    if (!scene) return;
+    char name[ZU_BASEED_TEXTSIZE] = {};
+    zu_winbox_fileselect("Select scene", kSceneFilter, name, -1, -1);
+    if (name[0]) zu_baseed_mergescn3dfile(scene, name);
 }
 
 void zu_baseed_closescn3d(zu_tscn3d* scene)
@@ -298,7 +306,7 @@ void zu_baseed_scn3drecordcamera(zu_tscn3d* scene)
         ax.push_back(fly.ax);
         ay.push_back(fly.ay);
         az.push_back(fly.az);
-        fpstext(line, t);
+        zu_baseed_scn3dfpstext(line, t);
         zu_winbox_printfont(line, 2, 2, 0, zu_winbox_getcolor4());
         zu_eng3d_flush();
         zu_eng3d_clearscreen();
@@ -306,7 +314,7 @@ void zu_baseed_scn3drecordcamera(zu_tscn3d* scene)
     }
     zu_scn3d_uninstall(scene);
     zu_eng3d_uninstall();
-    fpstext(line, t);
+    zu_baseed_scn3dfpstext(line, t);
     zu_winbox_printconsol(line);
     zu_baseed_scn3dbuildtrack(scene, int32_t(stamp.size()), stamp.data(), x.data(), y.data(), z.data(), ax.data(),
                               ay.data(), az.data(), int32_t(clock >> 3));

@@ -139,6 +139,8 @@ const zu_tkosbinding kBaseedTwinsBindings[] = {
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getnbbasic),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_setindexedbasic),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_insertbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_textureeditor),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_edittexture),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_saveworld3d),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_saveasworld3d),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_convertworld3dtoscn3d),

@@ -42,8 +42,7 @@ const std::set<std::string> kPending = {
     "zu_baseed_basicsetkoxname", "zu_baseed_basicsetlevel", "zu_baseed_basicgetpos", "zu_baseed_basicsetpos",
     "zu_baseed_basicgetobject", "zu_baseed_basicsetobject", "zu_baseed_basicfreeobject", "zu_baseed_basicsetlocation",
     "zu_baseed_basicsetpassword", "zu_baseed_basicencryptall", "zu_baseed_basicdecryptall", "zu_baseed_basicimport",
-    "zu_baseed_basicexport", "zu_baseed_basicimportall", "zu_baseed_basicexportall", "zu_baseed_textureeditor",
-    "zu_baseed_edittexture", 
+    "zu_baseed_basicexport", "zu_baseed_basicimportall", "zu_baseed_basicexportall", 
     
     
     
