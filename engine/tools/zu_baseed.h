@@ -22,6 +22,14 @@
 //   zu_baseed_view.cpp     the editor camera's fixed views, the view mode, the
 //                          move, rotate and pan loops and their fly controls
 //   zu_baseed_render.cpp   the render modes' names and their choosers
+//   zu_baseed_world.cpp    worlds built, loaded, saved, converted, their user
+//                          data and render batches, the world test view
+//   zu_baseed_scene.cpp    scene files by extension, the scene test view, the
+//                          camera tools and recorder, rendering to numbered
+//                          pictures, the scene tool menu
+//   zu_baseed_object.cpp   the object selection and the object tools
+//   zu_baseed_mesh.cpp     the whole-scene mesh, light and texture tools
+//   zu_baseed_texture.cpp  the texture editor and one texture's edit
 //   zu_baseed_twins.cpp    script twins and their registration
 //
 // Decisions of this module:
@@ -39,6 +47,18 @@
 // - zu_baseed_update switches the material module's memory cache on only
 //   when the project key "cachedtexturememory" holds a value other than 0: a
 //   0 (or no key, or no project) leaves the switch as it is.
+// - Freeing the editor's own world or scene (load, close, build given a
+//   world, load of a scene) also clears its pointer, its current object and
+//   its selection.
+// - Scene and world saves, exported textures and rendered pictures go
+//   through their writers, which replace the file only once the new one is
+//   complete (after the ".bak" copy of a save over a file).
+// - A selection cell naming no object of the scene is passed over by every
+//   tool; delete drops it without deleting anything.
+// - A cancelled "Select shader" of set shader leaves the faces unchanged.
+// - The renderer's base name is the chosen name less its last 8 characters,
+//   empty for a shorter name; the recorder prints a rate of 0 for a frame of
+//   no time, and two samples of one time stamp give the later one's angles.
 // - The dialogs of the editor are the toolkit's and take the answers queued
 //   for them in headless runs (zu_winbox_answerqueue).
 //

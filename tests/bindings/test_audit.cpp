@@ -42,27 +42,10 @@ const std::set<std::string> kPending = {
     "zu_baseed_basicsetkoxname", "zu_baseed_basicsetlevel", "zu_baseed_basicgetpos", "zu_baseed_basicsetpos",
     "zu_baseed_basicgetobject", "zu_baseed_basicsetobject", "zu_baseed_basicfreeobject", "zu_baseed_basicsetlocation",
     "zu_baseed_basicsetpassword", "zu_baseed_basicencryptall", "zu_baseed_basicdecryptall", "zu_baseed_basicimport",
-    "zu_baseed_basicexport", "zu_baseed_basicimportall", "zu_baseed_basicexportall", 
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
-    
+    "zu_baseed_basicexport", "zu_baseed_basicimportall", "zu_baseed_basicexportall",
     "zu_baseed_loadproject", "zu_baseed_loadprojectfile", "zu_baseed_projectgetfield",
     "zu_baseed_projectgetworkingdirectory", "zu_baseed_basicgetlevel", "zu_baseed_basicgetkoxname",
-    "zu_baseed_basicgetlocation", 
+    "zu_baseed_basicgetlocation",
 };
 
 // Whole lists whose module does not register them yet.

@@ -15,6 +15,7 @@
 #include "zu_eng3d.h"
 #include "zu_file.h"
 #include "zu_keyboard.h"
+#include "zu_kestrune.h"
 #include "zu_forge_scenes.h"
 #include "zu_geom.h"
 #include "zu_material3d.h"
@@ -808,6 +809,26 @@ TEST_F(BaseedScene, MeshToolsRunFromTheMenuAndRefuseNothing)
     zu_scn3d_getcamera(scene, &x, &y, &z);
     EXPECT_EQ(x + y + z, 0.0f);
     zu_scn3d_free(scene);
+}
+
+TEST_F(BaseedScene, TheKernelOpensScenesAndWorldsIntoTheirViews)
+{
+    zu_tscn3d* scene = zu_forge_animscene();
+    zu_scn3d_save(scene, "view.scn");
+    zu_scn3d_free(scene);
+    edited(zu_forge_worldscene());
+    zu_tworld3d* world = zu_baseed_buildworld3d(nullptr);
+    zu_world3d_save(world, "view.wld", nullptr);
+    zu_world3d_free(world);
+    Script none;
+    for (const char* name : {"view.scn", "view.wld"}) {
+        zu_keyboard_outkey(27);
+        int32_t opened = 0;
+        run(none, [&] { opened = zu_kestrune_command(name); });
+        EXPECT_EQ(opened, 1) << name;
+    }
+    EXPECT_EQ(zu_kestrune_command("none.scn"), 0);
+    EXPECT_FALSE(zu_eng3d_isinstalled());
 }
 
 TEST_F(BaseedScene, TheTwinsRefuseANullScene)
