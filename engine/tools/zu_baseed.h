@@ -22,6 +22,14 @@
 //   zu_baseed_view.cpp     the editor camera's fixed views, the view mode, the
 //                          move, rotate and pan loops and their fly controls
 //   zu_baseed_render.cpp   the render modes' names and their choosers
+//   zu_baseed_world.cpp    worlds built, loaded, saved, converted, their user
+//                          data and render batches, the world test view
+//   zu_baseed_scene.cpp    scene files by extension, the scene test view, the
+//                          camera tools and recorder, rendering to numbered
+//                          pictures, the scene tool menu
+//   zu_baseed_object.cpp   the object selection and the object tools
+//   zu_baseed_mesh.cpp     the whole-scene mesh, light and texture tools
+//   zu_baseed_texture.cpp  the texture editor and one texture's edit
 //   zu_baseed_twins.cpp    script twins and their registration
 //
 // Decisions of this module:
@@ -39,6 +47,18 @@
 // - zu_baseed_update switches the material module's memory cache on only
 //   when the project key "cachedtexturememory" holds a value other than 0: a
 //   0 (or no key, or no project) leaves the switch as it is.
+// - Freeing the editor's own world or scene (load, close, build given a
+//   world, load of a scene) also clears its pointer, its current object and
+//   its selection.
+// - Scene and world saves, exported textures and rendered pictures go
+//   through their writers, which replace the file only once the new one is
+//   complete (after the ".bak" copy of a save over a file).
+// - A selection cell naming no object of the scene is passed over by every
+//   tool; delete drops it without deleting anything.
+// - A cancelled "Select shader" of set shader leaves the faces unchanged.
+// - The renderer's base name is the chosen name less its last 8 characters,
+//   empty for a shorter name; the recorder prints a rate of 0 for a frame of
+//   no time, and two samples of one time stamp give the later one's angles.
 // - The dialogs of the editor are the toolkit's and take the answers queued
 //   for them in headless runs (zu_winbox_answerqueue).
 //
@@ -270,6 +290,107 @@ int32_t zu_baseed_getrendernameindex(const char* name);
 // picked, 0 when cancelled.
 int32_t zu_baseed_selectshortnamedrender();
 int32_t zu_baseed_selectnamedrender();
+
+// ---- zu_baseed_world.cpp ----
+// Builds a new world from the editor's scene (which the build consumes) or,
+// without one, from the scene chosen in "Load 3d scene"; the given world is
+// freed first. No scene: the given world, unchanged.
+zu_tworld3d* zu_baseed_buildworld3d(zu_tworld3d* world);
+// Frees the given world, then the world chosen in "Load world3d" (or null).
+zu_tworld3d* zu_baseed_loadworld3d(zu_tworld3d* world);
+int32_t zu_baseed_saveworld3d(zu_tworld3d* world);
+int32_t zu_baseed_saveasworld3d(zu_tworld3d* world);
+// The world becomes the editor's scene; the world is freed.
+int32_t zu_baseed_convertworld3dtoscn3d(zu_tworld3d* world);
+// The user data block of the world chosen in "Select world3d", copied.
+int32_t zu_baseed_mergeworld3duserdata(zu_tworld3d* world);
+int32_t zu_baseed_generateworld3dgeom(zu_tworld3d* world);
+// Flies the editor camera through the world until Escape.
+int32_t zu_baseed_testworld3d(zu_tworld3d* world);
+int32_t zu_baseed_closeworld3d(zu_tworld3d* world);
+
+// ---- zu_baseed_scene.cpp ----
+// Scene files go by their extension: "scn" and "anm" are scene files, "axa"
+// and "obj" go through the converter; another extension reads and writes
+// nothing. The tools do nothing for a null scene.
+// Frees the given scene, then the scene chosen in "Load scn3d" (or null);
+// the chosen name is kept in any case.
+zu_tscn3d* zu_baseed_loadscn3d(zu_tscn3d* scene);
+void zu_baseed_savescn3d(zu_tscn3d* scene);
+void zu_baseed_saveasscn3d(zu_tscn3d* scene);
+// "scn" (and any other extension) adds the file's objects, "anm" replaces
+// the animation, "axa" and "obj" add the converted scene's objects.
+void zu_baseed_mergescn3d(zu_tscn3d* scene);
+void zu_baseed_closescn3d(zu_tscn3d* scene);
+// Flies the editor camera through the scene until Escape.
+void zu_baseed_testscn3d(zu_tscn3d* scene);
+// The menu of the 48 scene tools; the chosen one runs.
+void zu_baseed_launchscn3dtools(zu_tscn3d* scene);
+int32_t zu_baseed_getnbscn3dtool();
+const char* zu_baseed_getindexedscn3dtool(int32_t index);  // the menu's entry text
+void zu_baseed_scn3dsetname(zu_tscn3d* scene);
+void zu_baseed_scn3dinsertcamera(zu_tscn3d* scene);
+void zu_baseed_scn3ddeletecamera(zu_tscn3d* scene);
+// A new camera track recorded by flying until Escape (one key per 8 ms).
+void zu_baseed_scn3drecordcamera(zu_tscn3d* scene);
+void zu_baseed_scn3dkillframe(zu_tscn3d* scene);
+// The named file's keys (null or empty: one chosen) appended.
+void zu_baseed_scn3dinsertanim(zu_tscn3d* scene, const char* file);
+// The animation rendered into numbered pictures until Escape or number 9999.
+void zu_baseed_scn3drender(zu_tscn3d* scene);
+
+// ---- zu_baseed_object.cpp ----
+// Selection tools: scn3dselection and scn3dcurrent.
+void zu_baseed_scn3dobj3dselectcurrent(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dselect(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dunselect(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dselecthierarchy(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dunselecthierarchy(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dselectall(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dselectnone(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dselectinvert(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dselectvisible(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dselecthided(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dlink(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3ddelete(zu_tscn3d* scene);
+// Object tools: on the selected objects, or the current one when none is.
+void zu_baseed_scn3dobj3dsetshader(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dhide(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dunhide(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dfacemap(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dcubemap(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dspheremap(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dsetcollisionid(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dcreatebox(zu_tscn3d* scene);
+void zu_baseed_scn3dobj3dcreatesphere(zu_tscn3d* scene);
+
+// ---- zu_baseed_mesh.cpp ----
+void zu_baseed_scn3dscale(zu_tscn3d* scene);
+void zu_baseed_scn3dweld(zu_tscn3d* scene);
+void zu_baseed_scn3doptimizeface(zu_tscn3d* scene);
+void zu_baseed_scn3dinsertoctree(zu_tscn3d* scene);
+void zu_baseed_scn3ddeleteoctree(zu_tscn3d* scene);
+void zu_baseed_scn3daddambient(zu_tscn3d* scene);
+void zu_baseed_scn3dmulambient(zu_tscn3d* scene);
+void zu_baseed_scn3daddomni(zu_tscn3d* scene);
+void zu_baseed_scn3dsmoothlight(zu_tscn3d* scene);
+void zu_baseed_scn3dclearlight(zu_tscn3d* scene);
+void zu_baseed_scn3dtrianglify(zu_tscn3d* scene);
+void zu_baseed_scn3dngonify(zu_tscn3d* scene);
+void zu_baseed_scn3dgenerategeom(zu_tscn3d* scene);
+void zu_baseed_scn3dprintstatus(zu_tscn3d* scene);
+void zu_baseed_scn3dtextureproperty(zu_tscn3d* scene);
+void zu_baseed_scn3dtextureinsert(zu_tscn3d* scene);
+void zu_baseed_scn3dtexturedelete(zu_tscn3d* scene);
+void zu_baseed_scn3dtexturereplace(zu_tscn3d* scene);
+
+// ---- zu_baseed_texture.cpp ----
+// The texture editor over the level's world textures (nothing without a
+// world or without textures).
+void zu_baseed_textureeditor(zu_tbase* level);
+// The texture (-1: chosen from the list) edited in the paint tool; the edit
+// is kept when the user says so.
+void zu_baseed_edittexture(zu_tbase* level, int32_t index);
 
 // ---- zu_baseed_twins.cpp ----
 // Registers the editor's twins in the class (null: the native callback list).

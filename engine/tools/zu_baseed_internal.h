@@ -55,3 +55,66 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
 void zu_baseed_selectionoutline();
 void zu_baseed_overlay2d(zu_tbase* level, const zu_tbaseedcamera& cam);
 void zu_baseed_cursormarker(const zu_tbaseedcamera& cam);
+
+// ---- zu_baseed_world.cpp: what the world and scene tools share ----
+constexpr int32_t ZU_BASEED_ESCAPE = 27;
+// Frees the world; the editor's own world is forgotten with it.
+void zu_baseed_dropworld3d(zu_tworld3d* world);
+// The editor forgets its scene: no scene, current object 0, an empty
+// selection (the scene is not freed).
+void zu_baseed_forgetscn3d();
+// Frees the scene; when it is the editor's own, the editor forgets it first.
+void zu_baseed_dropscn3d(zu_tscn3d* scene);
+// The 3D engine installed through the kernel with the flags (when it is not).
+void zu_baseed_installeng3dflags(int32_t flags);
+// The list of the five render batch kinds: the position picked, -1.
+int32_t zu_baseed_selectgeomkind();
+// The editor camera as fly controls, and back.
+zu_tbaseedfly zu_baseed_editorfly();
+void zu_baseed_seteditorfly(const zu_tbaseedfly& fly);
+// One frame's input of the test views: the typed key read, the pointer's
+// buttons, movement and wheel applied (pan with the middle button, else the
+// turn fed and forward or back with the left or right one), "+" and "-",
+// and "c" toggling the collision; the typed key.
+int32_t zu_baseed_flyframe(zu_tbaseedfly* fly, int32_t* collision);
+
+// ---- zu_baseed_object.cpp: the selection's cells ----
+constexpr int32_t ZU_BASEED_NBRENDERMODE = 26;
+constexpr int32_t ZU_BASEED_CREATERENDER = 12;  // "map", the created shapes' first mode
+int32_t zu_baseed_selcount();
+int32_t zu_baseed_selget(int32_t i);  // -1 outside the list
+void zu_baseed_seladd(int32_t object);
+
+// ---- zu_baseed_scene.cpp ----
+// Unused materials purged, then the scene repaired.
+void zu_baseed_scn3drepair(zu_tscn3d* scene);
+// The recorder's track from its samples (n time stamps in 8 ms ticks,
+// positions and angles): frames keys, positions on a spline through the
+// samples, angles linear between neighbouring samples the short way round.
+void zu_baseed_scn3dbuildtrack(zu_tscn3d* scene, int32_t n, const int32_t* stamp, const float* x, const float* y,
+                               const float* z, const int32_t* ax, const int32_t* ay, const int32_t* az,
+                               int32_t frames);
+// The merge of the named file by its extension (the selector gives its
+// first filter's extension to a name typed with another one).
+void zu_baseed_mergescn3dfile(zu_tscn3d* scene, const char* name);
+// The recorder's rate line, "Fps: " and 1000 / t (0 for a frame of no
+// time), into a 512-byte buffer.
+void zu_baseed_scn3dfpstext(char* line, int32_t t);
+// The rendered pictures' base name: the chosen name less its last 8
+// characters ("shot0000.bpk" gives "shot"), empty for a shorter name.
+void zu_baseed_scn3drenderbase(const char* chosen, char* base);
+
+// ---- zu_baseed_texture.cpp ----
+// The file name of a texture's import or export: the bitmap name after its
+// last '\\', '/' or ':', and the extension.
+std::string zu_baseed_texturefilename(const char* bitmapname, const char* extension);
+// width*height*bits*packing*rgb (or argb with alpha).
+struct zu_tbitmap;
+std::string zu_baseed_textureproperties(zu_tbitmap* b);
+// The statistics of the world's textures on the console, its window opened.
+void zu_baseed_texturestatistic(zu_tworld3d* world);
+// File menu's "Export all" and "Import all": the format list, the directory,
+// then every world texture saved, or loaded back (and the level's own
+// bitmap materials after them).
+void zu_baseed_textureexportall(zu_tworld3d* world);
+void zu_baseed_textureimportall(zu_tbase* level, zu_tworld3d* world);

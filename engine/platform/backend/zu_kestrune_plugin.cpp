@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "zu_baseed.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_field.h"
@@ -17,6 +18,8 @@
 #include "zu_kosline.h"
 #include "zu_kostools.h"
 #include "zu_mouse.h"
+#include "zu_scn3d_chunk.h"
+#include "zu_scn3d_life.h"
 #include "zu_screen.h"
 #include "zu_str.h"
 #include "zu_sound.h"
@@ -24,6 +27,8 @@
 #include "zu_wbtexteditor.h"
 #include "zu_voxem.h"
 #include "zu_winbox.h"
+#include "zu_world3d.h"
+#include "zu_world3d_chunk.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -229,6 +234,20 @@ int32_t zu_kestrune_command(const char* line)
     if (oneof(extension, {"snd", "wav"})) {
         const std::string full = name;
         return opensound(full.c_str());
+    }
+    if (zu_str_samename(extension, "scn")) {
+        zu_tscn3d* scene = zu_scn3d_load(name);
+        if (!scene) return 0;
+        zu_baseed_testscn3d(scene);
+        zu_scn3d_free(scene);
+        return 1;
+    }
+    if (zu_str_samename(extension, "wld")) {
+        zu_tworld3d* world = zu_world3d_load(name, nullptr);
+        if (!world) return 0;
+        zu_baseed_testworld3d(world);
+        zu_world3d_free(world);
+        return 1;
     }
     if (oneof(extension, {"scn", "wld", "bse", "prj"})) {
         const std::string text = std::string("zu_kestrune_command: no viewer for .") + extension + " files yet";

@@ -1,0 +1,163 @@
+// The level editor's texture editor: the window over the world's textures
+// (thumbnails opening their material dialogs, closing), the statistics,
+// export and import of every texture, and one texture edited in the paint
+// tool.
+#include <string>
+#include <vector>
+
+#include "baseed_rig.h"
+#include "zu_baseed_internal.h"
+#include "zu_bitmap.h"
+#include "zu_file.h"
+#include "zu_material3d.h"
+#include "zu_scn3d_material.h"
+#include "zu_scn3d_primitive.h"
+#include "zu_voxem.h"
+#include "zu_world3d.h"
+#include "zu_world3d_build.h"
+
+namespace baseedtexturetest {
+
+using baseedrig::BaseedRig;
+using baseedrig::Script;
+
+class BaseedTexture : public BaseedRig {
+protected:
+    // A world of n boxes, box i mapped with its own w x h texture "texi"
+    // of the depth, in the level.
+    zu_tworld3d* world(int32_t n, int32_t w = 64, int32_t h = 64, int32_t depth = 16)
+    {
+        zu_tscn3d* scene = zu_scn3d_new();
+        for (int32_t i = 0; i < n; ++i) {
+            const std::string name = "dir/tex" + std::to_string(i);
+            const int32_t m = zu_scn3d_insertmaterial3d(scene, zu_bitmap_create(name.c_str(), w, h, depth), 0);
+            zu_scn3d_createbox(scene, name.c_str(), m, 12, 255, 255, 255, 255, 100.0f * float(i), 0.0f, 0.0f, 10.0f,
+                               10.0f, 10.0f);
+        }
+        zu_tworld3d* world = zu_world3d_new("textures");
+        zu_world3d_insertsector(world, scene);
+        zu_base_insertworld3d(level, world);
+        return world;
+    }
+    static zu_tbitmap* bitmap(zu_tworld3d* w, int32_t i)
+    {
+        return zu_material3d_getbitmap(zu_world3d_getindexedmaterial3d(w, i));
+    }
+    // The client origin of the texture editor's window (with its menu bar).
+    static void origin(int32_t* x, int32_t* y)
+    {
+        zu_twinboxmenu* menu = zu_winbox_createmenu();
+        zu_winbox_addmenu(menu, "File", "Exit");
+        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 289, 174, menu, 0, 0, 0);
+        zu_twbwindow* w = zu_winbox_windowcreate("probe", b, menu, 0, -1, -1);
+        zu_winbox_windowcreateboxressource(w, "Text0", "", 2, 10, 64, 64, 0);
+        *x = zu_winbox_windowgetrealposxressource(w, "Text0") - 4;
+        *y = zu_winbox_windowgetrealposyressource(w, "Text0") - 20;
+        zu_winbox_windowkill(w);
+    }
+};
+
+TEST_F(BaseedTexture, TheStatisticsOfOneSixteenBitTexture)
+{
+    zu_tworld3d* w = world(1);
+    ASSERT_EQ(zu_world3d_getnbmaterial3d(w), 1);
+    ASSERT_EQ(zu_bitmap_getsize(bitmap(w, 0)), 8192);
+    answer(ZU_WINBOX_DIALOG_CONSOL, 0, "");
+    zu_baseed_texturestatistic(w);
+    for (const char* line : {"Number of textures: 1", "Texture size in system memory: 9728",
+                             "Texture size 4 bits in video memory: 3072", "Texture size 8 bits in video memory: 4160",
+                             "Texture size 16 bits in video memory: 8192", "Texture size s3tc in video memory: 2048",
+                             "Texture size 32 bits in video memory: 16384"})
+        EXPECT_EQ(lines(line), 1) << line;
+    EXPECT_EQ(zu_baseed_textureproperties(bitmap(w, 0)), "64*64*16*0*rgb");
+    EXPECT_EQ(zu_baseed_texturefilename("a\\b/c:tex", ".tga"), "tex.tga");
+    EXPECT_EQ(zu_baseed_texturefilename("plain", ".bpk"), "plain.bpk");
+}
+
+TEST_F(BaseedTexture, ExportedTexturesComeBackAndMissingOnesAreReported)
+{
+    zu_tworld3d* w = world(2, 16, 16);
+    zu_bitmap_setrawpixel(bitmap(w, 0), 3, 3, 0x1234);
+    int32_t a0, r0, g0, b0;
+    zu_bitmap_getpixel(bitmap(w, 0), 3, 3, &a0, &r0, &g0, &b0);
+    // Tga, the third format; the directory choice left as it is.
+    pick(2);
+    answer(ZU_WINBOX_DIALOG_FILE, -1, "");
+    zu_baseed_textureexportall(w);
+    EXPECT_GT(zu_file_getsize("tex0.tga"), 0);
+    EXPECT_GT(zu_file_getsize("tex1.tga"), 0);
+    // Cancelled: nothing more is asked.
+    pick(-1);
+    zu_baseed_textureexportall(w);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_FILE), 0);
+
+    zu_tbitmap* before = bitmap(w, 0);
+    zu_bitmap_setrawpixel(before, 3, 3, 0);
+    zu_file_kill("tex1.tga");
+    pick(2);
+    answer(ZU_WINBOX_DIALOG_FILE, -1, "");
+    zu_baseed_textureimportall(level, w);
+    // Merged in place: the same bitmap, the exported pixel back.
+    EXPECT_EQ(bitmap(w, 0), before);
+    int32_t a, r, g, b;
+    zu_bitmap_getpixel(before, 3, 3, &a, &r, &g, &b);
+    EXPECT_NEAR(r, r0, 8);
+    EXPECT_NEAR(g, g0, 8);
+    EXPECT_NEAR(b, b0, 8);
+    EXPECT_GT(r + g + b, 0);
+    EXPECT_EQ(lines("tex0.tga"), 1);
+    EXPECT_EQ(lines("Warning, texture not found: tex1.tga"), 1);
+}
+
+TEST_F(BaseedTexture, AThumbnailOpensItsMaterialAndAnEmptyBoxNothing)
+{
+    zu_tworld3d* w = world(2);
+    int32_t ox = 0, oy = 0;
+    origin(&ox, &oy);
+    // Text1 holds texture 1; Text5 (second row) none. Then the close box.
+    answer(ZU_WINBOX_DIALOG_MATERIAL, 0, "");
+    Script s;
+    s.click(ox + 2 * 71 + 20, oy + 2 * 10 + 20);
+    s.click(ox + 2 * 71 + 20, oy + 2 * 97 + 20);
+    s.at(ox, oy);
+    zu_twinboxmenu* menu = zu_winbox_createmenu();
+    zu_winbox_addmenu(menu, "File", "Exit");
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
+    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
+    const int32_t closex = probe->x + zu_winbox_windowgetsizex(probe) - 4, closey = probe->y + 4;
+    zu_winbox_windowkill(probe);
+    s.click(closex, closey);
+    run(s, [&] { zu_baseed_textureeditor(level); });
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_MATERIAL), 0);
+    EXPECT_EQ(zu_world3d_getnbmaterial3d(w), 2);
+    // Without a world nothing opens.
+    zu_tbase* empty = zu_base_new();
+    zu_baseed_textureeditor(empty);
+    zu_baseed_textureeditor(nullptr);
+    zu_base_free(empty);
+}
+
+TEST_F(BaseedTexture, ACancelledEditLeavesTheTexture)
+{
+    zu_tworld3d* w = world(2, 8, 8);
+    zu_tbitmap* b = bitmap(w, 1);
+    zu_bitmap_setrawpixel(b, 1, 1, 0x00F0);
+    zu_voxem_reset();
+    answer(ZU_WINBOX_DIALOG_REQUEST, -1, "");
+    zu_baseed_edittexture(level, 1);
+    EXPECT_EQ(zu_voxem_standincalls(), 1);
+    EXPECT_NE(zu_voxem_standinlast(), b);
+    EXPECT_EQ(zu_bitmap_getrawpixel(b, 1, 1), 0x00F0);
+    EXPECT_STREQ(zu_bitmap_getname(b), "tex1");
+    // Ok keeps the edit in place under the texture's name; -1 picks from
+    // the list ("Select texture"), out of range does nothing.
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0, "");
+    pick(1);
+    zu_baseed_edittexture(level, -1);
+    EXPECT_EQ(bitmap(w, 1), b);
+    EXPECT_STREQ(zu_bitmap_getname(b), "tex1");
+    zu_baseed_edittexture(level, 5);
+    EXPECT_EQ(zu_voxem_standincalls(), 2);
+}
+
+}  // namespace baseedtexturetest
