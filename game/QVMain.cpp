@@ -10,8 +10,9 @@
 // one, is "flash" under the work root (made when missing).
 //
 // The road's pictures: the first frame presented (the framework's "frame"
-// event) in each state a mini game enters, and the first with a workout's
-// or a dance's results on show, is written to the work root as
+// event) in each state a mini game enters, and the results of a workout or
+// a dance once they have been on show for half a second (30 frames: the
+// figures filled in), is written to the work root as
 // "road/<nn>-<mode>-<screen>.png" (or .ppm with --dump-format=ppm): nn counts
 // the pictures from 01, mode is the mini game's mode word and screen the
 // state's screen name ("results" for the results), both in lower case
@@ -92,13 +93,16 @@ std::vector<std::string> flashUnderWork(int argc, char** argv)
 }
 
 // The road's pictures: the pictures counted, the running mini game's mode
-// word (lower case), and what was on show at the last picture: the state,
-// its screen's name and whether results were shown.
+// word (lower case), and the state on show at the frame before with its
+// screen's name.
 int s_roadCount = 0;
 std::string s_roadMode;
 const void* s_roadState = nullptr;
 std::string s_roadScreen;
-bool s_roadResults = false;
+// Frames presented with the results on show, and how many before their
+// picture.
+int s_roadResultsFrames = 0;
+constexpr int kRoadResultsFrames = 30;
 
 // The coach log of this run of the program: the first row truncates it.
 bool s_coachLogBegun = false;
@@ -261,7 +265,7 @@ void roadEvent(const char* kind, const char* text, void*)
         s_roadMode = roadLower(text ? text : "");
         s_roadState = nullptr;
         s_roadScreen.clear();
-        s_roadResults = false;
+        s_roadResultsFrames = 0;
         return;
     }
     if (k != "frame") return;
@@ -285,12 +289,12 @@ void roadPicture()
     // Host memory: what the host keeps is not the engine's.
     QVHostMemory hostMemory;
     const std::string shown = screenName ? screenName : "";
-    if (state == s_roadState && shown == s_roadScreen && results == s_roadResults) return;
     const bool entered = state != s_roadState || shown != s_roadScreen;
+    s_roadResultsFrames = results && !entered ? s_roadResultsFrames + 1 : 0;
     s_roadState = state;
     s_roadScreen = shown;
-    s_roadResults = results;
-    if (!entered && !results) return;
+    if (!entered && s_roadResultsFrames != kRoadResultsFrames) return;
+    results = results && !entered;
     if (auto* history = dynamic_cast<QVMenuStateHistory*>(state); history && entered) roadHistoryLine(history);
     char number[16];
     std::snprintf(number, sizeof number, "%02d", ++s_roadCount);

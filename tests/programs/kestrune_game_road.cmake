@@ -113,7 +113,7 @@ foreach(score IN LISTS scores)
   endif()
 endforeach()
 set(run "kestrune game: run: tip [A-Z_0-9]+ \\(type 0\\)[^\n]*\n"
-        ".*kestrune game: run: grade ([0-9]+) \\(([0-9]+) good of ([0-9]+) evaluations\\): ([0-9]+) min, ([0-9]+) cal, "
+        ".*kestrune game: run: grade [0-9]+ \\([0-9]+ good of [0-9]+ evaluations\\): ([0-9]+) min, ([0-9]+) cal, "
         "classes ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)[^\n]*\n"
         ".*kestrune game: run: history written \\(group [0-9]+\\)[^\n]*\n"
         ".*kestrune game: road/[0-9]+-workout-results")
@@ -121,8 +121,8 @@ string(CONCAT run ${run})
 if(NOT output MATCHES "${run}")
   message(FATAL_ERROR "first run: the exercise run's notes are not the expected ones\n${output}")
 endif()
-set(record "${CMAKE_MATCH_4} min, ${CMAKE_MATCH_5} cal, advised [0-9]+, classes ${CMAKE_MATCH_6} ${CMAKE_MATCH_7} "
-           "${CMAKE_MATCH_8} ${CMAKE_MATCH_9} ${CMAKE_MATCH_10}")
+set(record "${CMAKE_MATCH_1} min, ${CMAKE_MATCH_2} cal, advised [0-9]+, classes ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} "
+           "${CMAKE_MATCH_5} ${CMAKE_MATCH_6} ${CMAKE_MATCH_7}")
 # The history: today's cell shows a workout done.
 if(NOT output MATCHES "kestrune game: history \\(frame [0-9]+\\): today ([0-9]+-[0-9]+-[0-9]+), week [0-5] day [0-6], mark [12] CalHistory(Circle)?\n")
   message(FATAL_ERROR "first run: the history does not mark today\n${output}")
