@@ -274,8 +274,8 @@ void roadEvent(const char* kind, const char* text, void*)
     roadPicture();
 }
 
-// After each presented frame: a picture when a state was entered or the
-// results came up since the last one.
+// After each presented frame: a picture when a state was entered, or when
+// the results have been on show for kRoadResultsFrames frames.
 void roadPicture()
 {
     auto* machine = dynamic_cast<QVStateMachine*>(g_pMiniGame);
