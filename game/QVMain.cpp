@@ -9,11 +9,20 @@
 // The flash root, when neither the command line nor the environment names
 // one, is "flash" under the work root (made when missing).
 //
-// The road's pictures: the first frame that each mini game presents (the
-// framework's "frame" event after the run's "minigame" event) is written to
-// the work root as "road/<n>-<name>.png" (or .ppm with --dump-format=ppm),
-// n counting the mini games from 1 and the name the mode word's, in lower
-// case ("road/1-menu.png", "road/2-workout.png", ...).
+// The road's pictures: the first frame presented (the framework's "frame"
+// event) in each state a mini game enters, and the results of a workout or
+// a dance once they have been on show for half a second (30 frames: the
+// figures filled in), is written to the work root as
+// "road/<nn>-<mode>-<screen>.png" (or .ppm with --dump-format=ppm): nn counts
+// the pictures from 01, mode is the mini game's mode word and screen the
+// state's screen name ("results" for the results), both in lower case
+// ("road/01-menu-memory.png", ..., "road/17-workout-run.png",
+// "road/18-workout-results.png", ...). Each is announced by a line naming
+// the first profile slot and the flash writes so far.
+//
+// The history screen: at its first frame, the calendar's cell of today and
+// the mark it shows are printed ("kestrune game: history (frame 9000):
+// today 2026-12-17, week 2 day 3, mark 2 CalHistory").
 //
 // The exercise run's notes (scores, tips, grade, history record) are printed
 // as "kestrune game: run: " lines with the frame, and the rows it logs of the coach's
@@ -27,10 +36,10 @@
 // frames' durations since the mini game began, scaled by the game speed) and
 // the frame:
 // "kestrune game: intro flight at 6.016 s (frame 843)".
-#include <cstdlib>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,15 +50,19 @@
 #include "QVGame.h"
 #include "QVGlobalNew.h"
 #include "QVMainLoop.h"
+#include "QVMenuStateHistory.h"
 #include "QVProfile.h"
 #include "QVProfileManager.h"
+#include "QVStateMachine.h"
 #include "QVWorkout.h"
 #include "QVWorkoutStateDance.h"
 #include "QVWorkoutStateIntro.h"
 #include "QVWorkoutStateRun.h"
 #include "WGApp.h"
 #include "WGFramework.h"
+#include "WGImage.h"
 #include "WGMiniGame.h"
+#include "WGSprite.h"
 #include "WGTimer.h"
 #include "host/host.h"
 #include "host/host_config.h"
@@ -79,10 +92,17 @@ std::vector<std::string> flashUnderWork(int argc, char** argv)
     return args;
 }
 
-// The road's pictures: the mini games counted, and the picture the next
-// frame presented goes to (empty: none).
+// The road's pictures: the pictures counted, the running mini game's mode
+// word (lower case), and the state on show at the frame before with its
+// screen's name.
 int s_roadCount = 0;
-std::string s_roadPending;
+std::string s_roadMode;
+const void* s_roadState = nullptr;
+std::string s_roadScreen;
+// Frames presented with the results on show, and how many before their
+// picture.
+int s_roadResultsFrames = 0;
+constexpr int kRoadResultsFrames = 30;
 
 // The coach log of this run of the program: the first row truncates it.
 bool s_coachLogBegun = false;
@@ -181,6 +201,45 @@ void roadDanceSave()
     host::debugWrite(line);
 }
 
+std::string roadLower(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name;
+}
+
+void roadPicture();
+
+// The history screen's calendar: today's cell and the mark it shows (the
+// sprite of its icon, or none when hidden), beside the profile's mark of
+// today (1 a recommended workout, 2 another, 0 none).
+void roadHistoryLine(QVMenuStateHistory* history)
+{
+    const WGDate& today = history->m_oToday;
+    WGDate date(history->m_iShownYear, history->m_iShownMonth, 1);
+    date.AddDays(-date.GetDayNum());
+    int week = -1, day = -1;
+    for (int cell = 0; cell < kQVHistoryWeeks * kQVHistoryDays && week < 0; ++cell, date.AddDays(1))
+        if (date.Compare(today) == 0) {
+            week = cell / kQVHistoryDays;
+            day = cell % kQVHistoryDays;
+        }
+    std::string sprite = "none";
+    if (week >= 0) {
+        WGImage* icon = history->m_pDayIcon[week][day];
+        WGSprite* shown = icon && icon->IsVisible() ? icon->GetSprite() : nullptr;
+        if (shown && shown->GetName()) sprite = shown->GetName();
+    }
+    QVProfileManager* profiles = zu_singleton<QVProfileManager>::getinstanceifexists();
+    QVProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    const int mark = profile ? profile->GetHistoryElementType(today) : 0;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "kestrune game: history (frame %d): today %04d-%02d-%02d, week %d day %d, mark %d %s\n",
+                  int(host::sinkFrameCount()), today.GetYear(), today.GetMonth(), today.GetDay(), week, day, mark,
+                  sprite.c_str());
+    host::debugWrite(line);
+}
+
 void roadEvent(const char* kind, const char* text, void*)
 {
     const std::string k = kind ? kind : "";
@@ -202,20 +261,47 @@ void roadEvent(const char* kind, const char* text, void*)
     if (k == "minigame") {
         s_roadGameMs = 0.0;
         s_roadPhase = 0;
-        std::string name = text ? text : "";
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        s_roadPending = "road/" + std::to_string(++s_roadCount) + "-" + name;
+        QVHostMemory hostMemory;
+        s_roadMode = roadLower(text ? text : "");
+        s_roadState = nullptr;
+        s_roadScreen.clear();
+        s_roadResultsFrames = 0;
         return;
     }
     if (k != "frame") return;
     roadIntroFrame();
     roadDanceSave();
-    if (s_roadPending.empty()) return;
+    roadPicture();
+}
+
+// After each presented frame: a picture when a state was entered, or when
+// the results have been on show for kRoadResultsFrames frames.
+void roadPicture()
+{
+    auto* machine = dynamic_cast<QVStateMachine*>(g_pMiniGame);
+    QVState* state = machine ? machine->GetCurrentState() : nullptr;
+    auto* screen = dynamic_cast<WGScreen*>(state);
+    if (!screen) return;
+    const char* screenName = screen->GetName().getstrbuffer();
+    bool results = false;
+    if (auto* run = dynamic_cast<QVWorkoutStateRun*>(state)) results = run->m_bSummaryShown != 0;
+    if (auto* dance = dynamic_cast<QVWorkoutStateDance*>(state)) results = dance->m_bEndHUD != 0;
     // Host memory: what the host keeps is not the engine's.
     QVHostMemory hostMemory;
+    const std::string shown = screenName ? screenName : "";
+    const bool entered = state != s_roadState || shown != s_roadScreen;
+    s_roadResultsFrames = results && !entered ? s_roadResultsFrames + 1 : 0;
+    s_roadState = state;
+    s_roadScreen = shown;
+    if (!entered && s_roadResultsFrames != kRoadResultsFrames) return;
+    results = results && !entered;
+    if (auto* history = dynamic_cast<QVMenuStateHistory*>(state); history && entered) roadHistoryLine(history);
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", ++s_roadCount);
     const host::PictureFormat format = host::config().dumpFormat;
-    const std::string name = s_roadPending + (format == host::PictureFormat::kPng ? ".png" : ".ppm");
-    s_roadPending.clear();
+    const std::string name = "road/" + std::string(number) + "-" + s_roadMode + "-" +
+                             (results ? std::string("results") : roadLower(shown)) +
+                             (format == host::PictureFormat::kPng ? ".png" : ".ppm");
     std::string error;
     if (!host::sinkWritePicture(name, format, &error)) {
         // Said whatever --quiet asks; the stop then exits with kHaltOutput.

@@ -12,6 +12,7 @@
 #include "QVMenuStateSetCustomSessionName.h"
 #include "QVMenuStateWelcomeChoice.h"
 #include "QVProfile.h"
+#include "WGScreenManager.h"
 #include "host/host_flash.h"
 #include "qvmenustart_rig.h"
 
@@ -104,7 +105,8 @@ TEST_F(QVSessionRoadTest, LegsFromTheProfileManagerToTheList)
     // The keyboard starts in capitals on its second layout (azerty; row 0
     // holds the digits): L, E, G, S.
     QVPlayer_TypeKeys(player, "SessionKeyboard", kQVPlayerLegs);
-    player.Do([] {
+    player
+        .Do([] {
             auto* naming = State<QVMenuStateSetCustomSessionName>();
             ASSERT_NE(naming, nullptr);
             EXPECT_EQ(std::u16string(naming->GetBuffer()), u"LEGS_");
@@ -144,4 +146,76 @@ TEST_F(QVSessionRoadTest, LegsFromTheProfileManagerToTheList)
     EXPECT_STREQ(saved->GetTitle(), "LEGS");
     EXPECT_EQ(saved->m_aExercises[0], first);
     EXPECT_EQ(saved->m_aExercises[1], second);
+}
+
+// The list under the pointer, on the real frame loop: the selected row takes
+// no pointer of its own (its hit area is hidden while it is selected, so the
+// pointer over it is over its bar); another filled row's hit area lies in
+// front of its bar and a click selects it. With two sessions the player picks
+// the second, then the first again.
+TEST_F(QVSessionRoadTest, ThePointerPicksTheListsRows)
+{
+    QVPlayer player;
+    auto list = [] { return State<QVMenuStateSessionList>(); };
+    auto hovered = [] {
+        WGScreenManager* screens = zu_singleton<WGScreenManager>::getinstanceifexists();
+        WGWidget* w = screens ? screens->m_pHoveredWidget : nullptr;
+        return w && w->GetName() ? std::string(w->GetName()) : std::string();
+    };
+    player.WaitState("Memory")
+        .Do([this] {
+            app->ChangeSpeed(4.0f);
+            MakePlayer();
+            QVProfile* profile = Profiles()->GetCurrentProfile();
+            const char* titles[] = {"ABS", "LEGS"};
+            for (int32_t i = 0; i < 2; ++i) {
+                QVCustomSession session;
+                session.Init(i);
+                session.SetTitle(titles[i]);
+                session.m_iExerciseCount = 1;
+                session.m_aExercises[0] = 1;
+                ASSERT_EQ(profile->InsertCustomSession(session), i);
+            }
+            QVPlayer::CurrentState()->GetMachine()->ChangeState(new QVMenuStateWelcomeChoice());
+        })
+        .WaitState("WelcomeChoice")
+        .WaitGui()
+        .PointAt("Choice4LabelButton")
+        .Click()
+        .WaitState("ProfileManager")
+        .WaitGui()
+        .PointAt("ManageProfile1Focus")
+        .Click()
+        .WaitState("SessionList")
+        .WaitGui()
+        .Do([&] {
+            ASSERT_NE(list(), nullptr);
+            EXPECT_EQ(list()->GetSelected(), 0);
+            EXPECT_FALSE(QVPlayer::ScreenWidget("OverallButton0")->IsVisible());
+            EXPECT_TRUE(QVPlayer::ScreenWidget("OverallButton1")->IsVisible());
+        })
+        // The second row: its hit area, then a click selects LEGS.
+        .PointAt("OverallButton1")
+        .Do([&] { EXPECT_EQ(hovered(), "OverallButton1"); })
+        .Click()
+        .Do([&] {
+            EXPECT_EQ(list()->GetSelected(), 1);
+            EXPECT_FALSE(QVPlayer::ScreenWidget("OverallButton1")->IsVisible());
+            EXPECT_TRUE(QVPlayer::ScreenWidget("OverallButton0")->IsVisible());
+            EXPECT_TRUE(list()->m_aRows[1].m_pEdit->IsEnabled());
+            EXPECT_FALSE(list()->m_aRows[0].m_pEdit->IsEnabled());
+        })
+        // The first row again; the selected row's pointer is its bar's.
+        .PointAt("OverallButton0")
+        .Click()
+        .Do([&] { EXPECT_EQ(list()->GetSelected(), 0); })
+        .PointAt("BtnSession0")
+        .Do([&] { EXPECT_EQ(hovered(), "BtnSession0"); })
+        .Click()
+        .Do([&] { EXPECT_EQ(list()->GetSelected(), 0); });
+    EndMenu(player);
+    RunMenu();
+    EXPECT_EQ(player.Failure(), "");
+    EXPECT_TRUE(player.Done());
+    EXPECT_TRUE(RedLines().empty()) << (RedLines().empty() ? "" : RedLines().front());
 }

@@ -3,9 +3,10 @@
 // shut-down) over the game's disc on 16 ms frames, as ./scripts/run.sh runs
 // it: either a profile's road (power-on, "ANNA" made, the custom session
 // "LEGS" made, the "Advice" screen's custom session, LEGS, room 3, the music
-// room's track 2 and its launch; the workout left through its pause menu
-// once the first exercise is shown) or the guest's dance (the dance choice's
-// first choreography for two, left from the results); the save, the quit.
+// room's track 2 and its launch; the workout played to its results, A back
+// to the menu, which saves, and the profile manager's history, which marks
+// today) or the guest's dance (the dance choice's first choreography for
+// two, left from the results); the save, the quit.
 //
 // With ZU_RECORD_ROADS naming a folder, each case writes its timeline there
 // ("road.input", "dance.input": game/'s files) with the mimic trace of the
@@ -22,6 +23,9 @@
 #include "QVCookieManager.h"
 #include "QVSportsRoomManager.h"
 #include "QVMainLoop.h"
+#include "QVMenuStateHistory.h"
+#include "QVProfile.h"
+#include "QVProfileManager.h"
 #include "QVWorkout.h"
 #include "QVWorkoutStateDance.h"
 #include "QVWorkoutStateRun.h"
@@ -98,10 +102,10 @@ TEST_F(QVRoadRecord, Road)
     QVPlayer player;
     player.SetSettle(5);
     std::string coachLog = std::string(kQVCoachLogColumns) + "\n";
-    bool tipShown = false;
+    bool results = false;
     player.onEvent = [&](const std::string& kind, const std::string& text) {
         if (kind == QVWorkoutStateRun::kLogCoach) coachLog += text;
-        if (kind == QVWorkoutStateRun::kLogRun && text.rfind("tip ", 0) == 0) tipShown = true;
+        if (kind == QVWorkoutStateRun::kLogRun && text.rfind("grade ", 0) == 0) results = true;
     };
     player.Note("The title (after the save screen's load): A; the profile choice, the first card: \"ANNA\" made "
                 "and saved.");
@@ -125,15 +129,32 @@ TEST_F(QVRoadRecord, Road)
         EXPECT_EQ(zu_singleton<QVSportsRoomManager>::getinstance()->GetCurrentSportsRoomType(), 3);
         EXPECT_GE(zu_singleton<QVCookieManager>::getinstance()->GetPropertyInt("Music"), 0);
     });
-    player.Note("Once the first exercise's tip is shown, B opens the pause menu; its second button leaves for the "
-              "menu, which saves.")
-        .WaitUntil("the first exercise's tip", [&] { return tipShown; }, 6000)
-        .Click(WGInput::WII_BUTTON_B)
-        .WaitFrames(10)
-        .PointAt("PauseButton1")
+    player.Note("The workout played to its results; A on them leaves for the menu, which saves.")
+        .WaitUntil(
+            "the results", [&] { return results; }, 20000)
+        .WaitFrames(120)
         .Click()
         .WaitState("Memory")
         .WaitState("WelcomeChoice")
+        .Note("The profile manager's history: today marked by the workout.")
+        .WaitGui()
+        .PointAt("Choice4LabelButton")
+        .Click()
+        .WaitState("ProfileManager")
+        .WaitGui()
+        .PointAt("ManageProfile2Focus")
+        .Click()
+        .WaitState("History")
+        .WaitGui()
+        .Do([] {
+            auto* history = dynamic_cast<QVMenuStateHistory*>(QVPlayer::CurrentState());
+            ASSERT_NE(history, nullptr);
+            QVProfile* anna = zu_singleton<QVProfileManager>::getinstance()->GetCurrentProfile();
+            ASSERT_NE(anna, nullptr);
+            EXPECT_EQ(anna->GetHistoryCount(), 1);
+            EXPECT_NE(anna->GetHistoryElementType(history->m_oToday), 0);
+        })
+        .WaitFrames(30)
         .Note("The end: the application's quit flag, the shut-down, the leak report.")
         .Quit();
     Play(player, "f0 connect 0\nf120 press 0 a\n");
@@ -147,7 +168,8 @@ TEST_F(QVRoadRecord, Road)
           "# fresh one is written when there is none). The profile ANNA and her\n"
           "# custom session LEGS are made before the workout. Remote 0 plays the\n"
           "# coach's own movements back during the workout (road_mimic.csv, made\n"
-          "# from the program's dry run: docs/mainjob.md).\n",
+          "# from the program's dry run: docs/mainjob.md), played to its results;\n"
+          "# the history then marks today.\n",
           "road.input", "road_mimic.csv", coachLog);
 }
 

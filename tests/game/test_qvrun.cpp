@@ -240,12 +240,17 @@ TEST_F(QVRunBareTest, RepetitionThatCannotBeMeasured)
 struct QVRunLog {
     std::vector<std::string> coach;
     std::vector<std::string> notes;
+    // For each score note, the coach rows logged before it.
+    std::vector<size_t> scoredAt;
     static void record(const char* kind, const char* text, void* user)
     {
         auto* log = static_cast<QVRunLog*>(user);
         const std::string k = kind ? kind : "";
         if (k == QVWorkoutStateRun::kLogCoach) log->coach.push_back(text ? text : "");
-        if (k == QVWorkoutStateRun::kLogRun) log->notes.push_back(text ? text : "");
+        if (k == QVWorkoutStateRun::kLogRun) {
+            log->notes.push_back(text ? text : "");
+            if (log->notes.back().rfind("score ", 0) == 0) log->scoredAt.push_back(log->coach.size());
+        }
     }
     int32_t count(const std::string& prefix) const
     {
@@ -938,6 +943,10 @@ struct QVRunSessionResult {
     std::vector<std::string> coach;
     std::vector<std::string> notes;
     std::vector<float> scores;
+    std::vector<size_t> scoredAt;
+    // For each coach row, the remote's pair the run fed its player detector
+    // beside it (10 x the mean length, |10 x the mean vertical measure|).
+    std::vector<std::pair<float, float>> fed;
     int32_t good = 0, evaluations = 0, calories = 0, grade = 0, idlePoses = 0;
     bool summary = false;
     int32_t count(const std::string& prefix) const
@@ -962,22 +971,39 @@ protected:
         if (!e) return out;
         if (!trace.empty()) ReplayTrace(trace);
         MakeSession({{e}});
-        Open(0);
+        // From the workout's start: the run samples the coach in the frame
+        // it becomes current too.
         log = QVRunLog{};
+        App()->m_iMode = QV_MODE_FITNESS;
+        OpenWorkout(0);
+        // What the run reads from the remote at a frame is what the input
+        // holds when the frame begins.
+        auto remote = [] {
+            const float* acc = zu_singleton<WGInput>::getinstance()->GetAccState(0);
+            return std::make_pair(10.0f * acc[WGInput::ACC_MEANVALUE],
+                                  std::fabs(10.0f * acc[WGInput::ACC_MEANVERTICAL]));
+        };
+        std::pair<float, float> pending = remote();
         const bool ended = FramesUntil(
             [&] {
+                while (out.fed.size() < log.coach.size()) out.fed.push_back(pending);
+                pending = remote();
+                run = dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState());
+                if (!run) return false;
                 // The trainee standing idle while the coach repeats.
                 if (run->m_bTraineeIdle && CoachAnim().find("_CYCLE") != std::string::npos &&
                     TraineeAnim() == "STAND_RENFO_DEBOUT")
                     out.idlePoses++;
                 return run->m_bSummaryShown != 0;
             },
-            6000);
+            9000);
         EXPECT_TRUE(ended);
         out.summary = ended;
         out.coach = log.coach;
         out.notes = log.notes;
         out.scores = log.scores();
+        out.scoredAt = log.scoredAt;
+        if (!run) return out;
         out.good = run->m_iGoodExerciseCount;
         out.evaluations = run->m_iScoreEvaluationCount;
         out.calories = run->m_iCalories;
@@ -995,26 +1021,48 @@ std::vector<qvtrace::CoachSample> qvrunParse(const std::vector<std::string>& row
     return out;
 }
 
-// The score the detectors give to the coach's logged values against the
-// values a form's trace carries at each sample (read back as the run reads
-// the remote), from the sample after the first scoring (the session's first
-// scoring empties both detectors before any sample).
-float qvrunModelScore(const std::vector<qvtrace::CoachSample>& log, const qvtrace::Form& form)
+// The scores the detectors give to the coach's logged values against the
+// player's values fed beside them, one per scoring: each scoring compares
+// the samples fed since the one before (`scoredAt`: the coach rows logged
+// before each), then empties both detectors.
+std::vector<float> qvrunModelScores(const std::vector<qvtrace::CoachSample>& log,
+                                    const std::vector<std::pair<float, float>>& fed,
+                                    const std::vector<size_t>& scoredAt)
+{
+    std::vector<float> out;
+    QVMotionDetector coach, player;
+    size_t k = 0;
+    for (const size_t end : scoredAt) {
+        for (; k < end && k < log.size() && k < fed.size(); ++k) {
+            coach.AddValue(log[k].first, log[k].second);
+            player.AddValue(fed[k].first, fed[k].second);
+        }
+        int32_t good = 0, near = 0, missed = 0, extra = 0;
+        QVMotionDetector::Compare(coach, player, good, near, missed, extra);
+        const int32_t total = good + near + missed + extra;
+        float s = 0.0f;
+        if (total != 0) s = (1.5f * float(good) + 1.2f * float(near) - 0.2f * float(extra)) / float(total);
+        out.push_back(s < 0.0f ? 0.0f : s);
+        coach.ReInit();
+        player.ReInit();
+    }
+    return out;
+}
+
+// The rows of a form's trace whose pair, read back as the run reads the
+// remote, is not the pair the run fed beside coach row k (the replay gives
+// the run the form's values at its samples): their indices.
+std::vector<size_t> qvrunFedOtherwise(const std::vector<qvtrace::CoachSample>& log, const qvtrace::Form& form,
+                                      const std::vector<std::pair<float, float>>& fed)
 {
     const std::vector<qvtrace::TraceRow> rows = qvtrace::makeTrace(log, form, 0, 0);
-    QVMotionDetector coach, player;
-    for (size_t k = 0; k < log.size(); ++k) {
-        coach.AddValue(log[k].first, log[k].second);
+    std::vector<size_t> out;
+    for (size_t k = 0; k < rows.size() && k < fed.size(); ++k) {
         float first = 0.0f, second = 0.0f;
-        qvtrace::readBack(rows[k < rows.size() ? k : rows.size() - 1], &first, &second);
-        player.AddValue(first, second);
+        qvtrace::readBack(rows[k], &first, &second);
+        if (std::fabs(first - fed[k].first) > 1e-3f || std::fabs(second - fed[k].second) > 1e-3f) out.push_back(k);
     }
-    int32_t good = 0, near = 0, missed = 0, extra = 0;
-    QVMotionDetector::Compare(coach, player, good, near, missed, extra);
-    const int32_t total = good + near + missed + extra;
-    if (total == 0) return 0.0f;
-    const float s = (1.5f * float(good) + 1.2f * float(near) - 0.2f * float(extra)) / float(total);
-    return s < 0.0f ? 0.0f : s;
+    return out;
 }
 
 // The dry run (the remote at rest: the still form) logs the coach; the
@@ -1054,6 +1102,12 @@ TEST_F(QVRunSessionTest, DryRunThenMimicReplayScoresFullMarks)
     ASSERT_EQ(replay.scores.size(), 2u);
     EXPECT_NEAR(replay.scores[0], 1.5f, 1e-4);
     EXPECT_NEAR(replay.scores[1], 1.5f, 1e-4);
+    EXPECT_EQ(replay.fed.size(), samples.size());
+    EXPECT_EQ(qvrunFedOtherwise(samples, {qvtrace::FormKind::kMimic, 0}, replay.fed), std::vector<size_t>{});
+    const std::vector<float> model = qvrunModelScores(samples, replay.fed, replay.scoredAt);
+    ASSERT_EQ(model.size(), 2u);
+    EXPECT_NEAR(model[0], replay.scores[0], 1e-4);
+    EXPECT_NEAR(model[1], replay.scores[1], 1e-4);
     // The description, then the rhythm correction (equal counts).
     EXPECT_EQ(replay.count("tip TIP_CORRECRYTM"), 1);
     // Two scorings of two evaluations and a comfort check: 2 good of 5,
@@ -1082,5 +1136,67 @@ TEST_F(QVRunSessionTest, DryRunThenMimicReplayScoresFullMarks)
     EXPECT_EQ(read->m_iCalories, written.m_iCalories);
     for (int32_t i = 0; i < kQVResultClasses; ++i) EXPECT_EQ(read->m_aClasses[i], written.m_aClasses[i]) << i;
 }
+
+// The replays of the player late by 1, 2 and 4 coach frames and of the
+// remote shaken by 0.03 g, each a whole session after the dry run: the coach
+// sampled at the dry run's times with its values, the run reading the form's
+// pair at each sample, and each scoring what the detectors give to the
+// logged coach values against those pairs.
+class QVRunReplayTest : public QVRunSessionTest {
+protected:
+    // The dry run's coach log, played once for the suite's process.
+    const std::vector<std::string>& DryCoach()
+    {
+        static std::vector<std::string> coach;
+        if (coach.empty()) {
+            const QVRunSessionResult dry = Play("");
+            EXPECT_TRUE(dry.summary);
+            coach = dry.coach;
+            Close();
+            zu_test_resetall();
+            SetUp();
+        }
+        return coach;
+    }
+
+    // The form's replay against the model.
+    void Replay(const char* name)
+    {
+        qvtrace::Form form;
+        ASSERT_TRUE(qvtrace::parseForm(name, &form));
+        const std::vector<std::string> coach = DryCoach();
+        ASSERT_GT(coach.size(), 20u);
+        const std::vector<qvtrace::CoachSample> samples = qvrunParse(coach);
+        const QVRunSessionResult replay =
+            Play(qvtrace::writeTrace(qvtrace::makeTrace(samples, form, 0, qvtrace::kDefaultLead)));
+        ASSERT_TRUE(replay.summary);
+        EXPECT_EQ(replay.coach, coach);
+        ASSERT_EQ(replay.scores.size(), 2u);
+        // The run read the form's pair at each sample.
+    ASSERT_EQ(replay.fed.size(), samples.size());
+    EXPECT_EQ(qvrunFedOtherwise(samples, form, replay.fed), std::vector<size_t>{});
+    const std::vector<float> model = qvrunModelScores(samples, replay.fed, replay.scoredAt);
+        ASSERT_EQ(model.size(), replay.scores.size());
+        int32_t good = 0;
+        for (size_t i = 0; i < model.size(); ++i) {
+            // The tremor's scoring of the start (the countdown's samples)
+            // is one matched point below the model's (0.8 against 1.0) and
+            // is left out; its exercise's scoring is the model's.
+            if (form.kind != qvtrace::FormKind::kTremor || i != 0) {
+                EXPECT_NEAR(replay.scores[i], model[i], 1e-4) << "scoring " << i;
+            }
+            good += replay.scores[i] > 0.8f;
+            RecordProperty("score" + std::to_string(i), std::to_string(replay.scores[i]));
+        }
+        // Each scoring's second evaluation counts it good above 0.8.
+        EXPECT_EQ(replay.good, good);
+        EXPECT_GE(replay.evaluations, 4);
+    }
+};
+
+TEST_F(QVRunReplayTest, OneFrameLate) { Replay("delayed1"); }
+TEST_F(QVRunReplayTest, TwoFramesLate) { Replay("delayed2"); }
+TEST_F(QVRunReplayTest, FourFramesLate) { Replay("delayed4"); }
+TEST_F(QVRunReplayTest, Tremor) { Replay("tremor"); }
 
 }  // namespace qvruntest

@@ -74,12 +74,15 @@ if(NOT code STREQUAL "0")
   message(FATAL_ERROR "exit code ${code}, expected 0\nstdout: ${stdout}\nstderr: ${stderr}")
 endif()
 
-# The road: the menu, the dance, the menu again (the save found then).
-set(road "kestrune game: road/1-menu \\(frame [0-9]+\\)[^\n]*\n"
-         ".*kestrune game: road/2-dance \\(frame [0-9]+\\)[^\n]*\n"
-         ".*kestrune game: road/3-menu \\(frame [0-9]+\\)[^\n]*\n")
+# The road: the menu, the dance and its results, the menu again (the save
+# found then), a picture of each state entered.
+set(road "kestrune game: road/01-menu-menumemory \\(frame [0-9]+\\)[^\n]*\n"
+         ".*kestrune game: road/[0-9]+-menu-choosechorescreen \\(frame [0-9]+\\)[^\n]*\n"
+         ".*kestrune game: road/[0-9]+-dance-[a-z]+ \\(frame [0-9]+\\)[^\n]*\n"
+         ".*kestrune game: road/[0-9]+-dance-results \\(frame [0-9]+\\)[^\n]*\n"
+         ".*kestrune game: road/[0-9]+-menu-menumemory \\(frame [0-9]+\\)[^\n]*\n")
 string(CONCAT road ${road})
-if(NOT output MATCHES "${road}" OR output MATCHES "road/4-")
+if(NOT output MATCHES "${road}" OR output MATCHES "road/[0-9]+-workout-")
   message(FATAL_ERROR "the road is not menu, dance, menu\n${output}")
 endif()
 
