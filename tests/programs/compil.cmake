@@ -53,6 +53,13 @@ run(0 "^answer:42\n$" "^$" ARGS zu_kostools_printint string::answer,42)
 # A file the shell cannot make is said (here its folder is a file).
 file(WRITE ${SCRATCH}/afile "not a folder\n")
 run(0 "mk: cannot create \"afile/new.txt\"" "^$" ARGS mk "\"afile/new.txt\"")
+# So is a folder it cannot make or remove.
+run(0 "mkdir: cannot create \"afile/sub\"" "^$" ARGS mkdir "\"afile/sub\"")
+run(0 "rmdir: cannot remove \"nosuchfolder\"" "^$" ARGS rmdir "\"nosuchfolder\"")
+run(0 "^$" "^$" ARGS mkdir "\"made\"")
+if(NOT IS_DIRECTORY ${SCRATCH}/made)
+  message(FATAL_ERROR "mkdir \"made\" made no folder")
+endif()
 run(1 "Error: " "^compil: \"n = = 1\": it does not compile\n$" ARGS "n = = 1")
 # Interactive mode: each line to the shell until exit (empty lines passed over).
 run(0 "^> one\n> > > ([a-z.]+ +[0-9]+\n)*new.txt +0\n([a-z.]+ +[0-9]+\n)*> $" "^$" INPUT session.txt)
