@@ -29,21 +29,16 @@
 #include "QVExerciseManager.h"
 #include "QVGame.h"
 #include "QVMenu.h"
-#include "QVMenuTable.h"
 #include "QVProfileManager.h"
 #include "QVSaveData.h"
 #include "QVStateFactory.h"
-#include "WGApp.h"
-#include "WGCallbackFactory.h"
-#include "WGCursor.h"
 #include "WGFramework.h"
-#include "WGInput.h"
-#include "WGObjectFactory.h"
 #include "WGScreenManager.h"
 #include "host/host_config.h"
 #include "host/host_disc.h"
 #include "zu_driver.h"
 #include "zu_file.h"
+#include "zu_fuzzmenu.h"
 #include "zu_fuzzseeds.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
@@ -57,12 +52,6 @@ constexpr size_t kHeader = 4;
 constexpr const char* kScreens[] = {"SelectProfile", "Summary",       "ChooseAvatar",         "ChooseClothes",
                                     "SessionList",   "ExercisesList", "SetCustomSessionName", "History",
                                     "Nutrition",     "Advice",        "ChooseExercise"};
-
-void fuzzMenuProfileRegister()
-{
-    WGApp_RegisterWidgetClasses();
-    QVMenuTable_RegisterAll();
-}
 
 void fuzzMenuProfileSetup()
 {
@@ -94,26 +83,6 @@ void fuzzMenuProfileCookies(int32_t slot, int32_t sessionEdited)
     zu_singleton<QVCookieManager>::getinstance()->SetPropertyInt("SessionEdited", sessionEdited);
 }
 
-void fuzzMenuProfileFrames(ZuFuzzBytes& in, QVMenu* menu)
-{
-    WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
-    WGCursor* cursor = zu_singleton<WGCursor>::getinstance();
-    WGInput* input = zu_singleton<WGInput>::getinstance();
-    cursor->m_aVisible[0] = 0;
-    for (int32_t f = 0; f < kFramesPerScreen; ++f) {
-        cursor->m_vPosition[0].x = float(in.next());
-        cursor->m_vPosition[0].y = float(in.next());
-        const uint8_t states = in.next();
-        for (int& s : input->m_aInputStates[0].m_aButtonStates) s = WGInput::BUTTON_IDLE;
-        input->m_aInputStates[0].m_aButtonStates[WGInput::WII_BUTTON_A - WGInput::kFirstButton] = states & 3;
-        input->m_aInputStates[0].m_aButtonStates[WGInput::WII_BUTTON_B - WGInput::kFirstButton] = (states >> 2) & 3;
-        menu->QVStateMachine::Update();
-        manager->UpdateGUIInput();
-        manager->Update();
-        manager->Render();
-    }
-}
-
 }  // namespace
 
 int zu_fuzz_target(const uint8_t* data, size_t size)
@@ -132,7 +101,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     profiles->Init();
     profiles->LoadProfiles();
     zu_singleton<QVExerciseManager>::getinstance()->LoadExercises();
-    fuzzMenuProfileRegister();
+    zu_fuzz_menuregister();
     auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
     try {
         for (const char* name : kScreens) {
@@ -140,7 +109,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
             QVState* state = zu_singleton<QVStateFactory>::getinstance()->GetState(name);
             if (!state) continue;
             menu->ChangeState(state);
-            fuzzMenuProfileFrames(in, menu);
+            zu_fuzz_menuframes(in, menu, kFramesPerScreen);
         }
     } catch (const QVException&) {
         // The run would end here.

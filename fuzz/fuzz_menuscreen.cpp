@@ -27,21 +27,16 @@
 #include "QVMenu.h"
 #include "QVMenuScreen.h"
 #include "QVMenuStateMemory.h"
-#include "QVMenuTable.h"
 #include "QVDiscNames.h"
 #include "QVStateFactory.h"
 #include "QVWorkoutStateRun.h"
-#include "WGApp.h"
-#include "WGCallbackFactory.h"
-#include "WGCursor.h"
 #include "WGFramework.h"
-#include "WGInput.h"
-#include "WGObjectFactory.h"
 #include "WGScreenManager.h"
 #include "host/host_config.h"
 #include "host/host_disc.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_fuzzmenu.h"
 #include "zu_fuzzseeds.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
@@ -114,12 +109,6 @@ public:
     const char* m_pFile;
 };
 
-void fuzzMenuScreenRegister()
-{
-    WGApp_RegisterWidgetClasses();
-    QVMenuTable_RegisterAll();
-}
-
 // The row's state, or a bare menu screen where the state is no menu screen.
 QVState* fuzzMenuScreenState(const FuzzMenuScreenRow& row)
 {
@@ -135,27 +124,6 @@ QVState* fuzzMenuScreenState(const FuzzMenuScreenRow& row)
     if (state && dynamic_cast<QVMenuScreen*>(state)) return state;
     delete state;
     return new FuzzMenuScreenState(row.file);
-}
-
-void fuzzMenuScreenFrames(ZuFuzzBytes& in, QVMenu* menu)
-{
-    WGScreenManager* manager = zu_singleton<WGScreenManager>::getinstance();
-    WGCursor* cursor = zu_singleton<WGCursor>::getinstance();
-    WGInput* input = zu_singleton<WGInput>::getinstance();
-    // The pointer is the input's: the cursor does not follow the remote.
-    cursor->m_aVisible[0] = 0;
-    for (int32_t f = 0; f < kFrames; ++f) {
-        cursor->m_vPosition[0].x = float(in.next());
-        cursor->m_vPosition[0].y = float(in.next());
-        const uint8_t states = in.next();
-        for (int& s : input->m_aInputStates[0].m_aButtonStates) s = WGInput::BUTTON_IDLE;
-        input->m_aInputStates[0].m_aButtonStates[WGInput::WII_BUTTON_A - WGInput::kFirstButton] = states & 3;
-        input->m_aInputStates[0].m_aButtonStates[WGInput::WII_BUTTON_B - WGInput::kFirstButton] = (states >> 2) & 3;
-        menu->QVStateMachine::Update();
-        manager->UpdateGUIInput();
-        manager->Update();
-        manager->Render();
-    }
 }
 
 void fuzzMenuScreenSetup()
@@ -193,11 +161,11 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     fuzzMenuScreenSetup();
     const std::string file = std::string(row.file) + ".cfgb";
     zu_filememory_directinstall(file.c_str(), data + header, int32_t(length));
-    fuzzMenuScreenRegister();
+    zu_fuzz_menuregister();
     auto* menu = new QVMenu(WGMiniGame::PLAYER_CONF_DEFAULT);
     try {
         menu->ChangeState(fuzzMenuScreenState(row));
-        fuzzMenuScreenFrames(in, menu);
+        zu_fuzz_menuframes(in, menu, kFrames);
     } catch (const QVException&) {
         // The run would end here.
     }

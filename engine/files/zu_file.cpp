@@ -1249,8 +1249,8 @@ void zu_file_getcurrentdirectory(char* name) { zu_driver_getcurrentdirectory(nam
 int32_t zu_file_setcurrentdirectory(const char* name) { return zu_driver_setcurrentdirectory(name); }
 int32_t zu_file_setrootdirectory() { return zu_driver_setrootdirectory(); }
 int32_t zu_file_setparentdirectory() { return zu_driver_setparentdirectory(); }
-void zu_file_createdirectory(const char* path) { zu_driver_createdirectory(path); }
-void zu_file_deletedirectory(const char* path) { zu_driver_deletedirectory(path); }
+int32_t zu_file_createdirectory(const char* path) { return zu_driver_createdirectory(path); }
+int32_t zu_file_deletedirectory(const char* path) { return zu_driver_deletedirectory(path); }
 void zu_file_getcurrentvolume(char* name) { zu_driver_getcurrentvolume(name); }
 int32_t zu_file_setcurrentvolume(const char* name) { return zu_driver_setcurrentvolume(name); }
 

@@ -231,8 +231,9 @@ void zu_file_getcurrentdirectory(char* name);
 int32_t zu_file_setcurrentdirectory(const char* name);
 int32_t zu_file_setrootdirectory();
 int32_t zu_file_setparentdirectory();
-void zu_file_createdirectory(const char* path);
-void zu_file_deletedirectory(const char* path);
+// The driver's answer: 0 when made (removed), -1 when not.
+int32_t zu_file_createdirectory(const char* path);
+int32_t zu_file_deletedirectory(const char* path);
 // Creates (deletes, deepest first) every prefix of path up to a '/'.
 void zu_file_createdirectoryrecursive(const char* path);
 void zu_file_deletedirectoryrecursive(const char* path);

@@ -42,7 +42,8 @@ enum : uint32_t {
     ZU_WORLD3D_NOMATERIALSORT = 0x20,
 };
 
-// Sector flag word (both cleared at the start of every portal display).
+// Sector flag word (both cleared at the start of every portal display; both
+// set on every sector by the world's install, until its first display).
 enum : uint32_t {
     ZU_SECTOR_REACHED = 0x1,  // a drawn sector has a portal to it
     ZU_SECTOR_DRAWN = 0x2,

@@ -206,6 +206,13 @@ void zu_world3d_install(zu_tworld3d* world)
     if (!world) return;
     if (!world->skin) world->skin = zu_xarray_newarraydebug(static_cast<int32_t>(sizeof(zu_tscn3d*)), kWorld3dMaterialSource, __LINE__);
     for (int32_t i = 0; i < world->nbsector; ++i) {
+        // Until its first portal display the world has no last display to
+        // go by: every sector counts as drawn whole, as when the camera is
+        // in no sector, so that what a level shows on its first frame (its
+        // actors, lights, particles and liquids, tested before the world is
+        // drawn) is not taken for hidden.
+        world->sector[i].flag |= ZU_SECTOR_REACHED | ZU_SECTOR_DRAWN;
+        world->sector[i].clipradius = 0.0f;
         zu_tscn3d* s = world->sector[i].scn3d;
         if (!s) continue;
         uint32_t flag = ZU_SCN3D_KEEPMATERIAL;

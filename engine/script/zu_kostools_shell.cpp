@@ -136,9 +136,11 @@ void run(const char* line)
     } else if (is(command, "ls")) {
         ls();
     } else if (is(command, "mkdir")) {
-        zu_file_createdirectory(first);
+        if (zu_file_createdirectory(first) != 0)
+            zu_report_printcolor((std::string("mkdir: cannot create \"") + first + "\"").c_str(), zu_color::kRed);
     } else if (is(command, "rmdir")) {
-        zu_file_deletedirectory(first);
+        if (zu_file_deletedirectory(first) != 0)
+            zu_report_printcolor((std::string("rmdir: cannot remove \"") + first + "\"").c_str(), zu_color::kRed);
     } else if (is(command, "mk")) {
         int32_t handle = -1;
         if (zu_file_open(first, &handle, ZU_FILE_REPLACE) >= 0 && handle >= 0 && zu_file_close(handle) == 0)

@@ -30,6 +30,51 @@ HomeState s_home;
 
 uint32_t argb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
 
+// The bars' labels, in the choices' order, and the 5 x 7 glyphs of their
+// letters (one row a byte, the leftmost pixel in bit 4).
+constexpr const char* kLabels[3] = {"BACK TO THE GAME", "SYSTEM MENU", "RESTART"};
+struct Glyph {
+    char c;
+    uint8_t rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}}, {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}}, {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
+};
+const uint8_t* glyphRows(char c)
+{
+    for (const Glyph& g : kGlyphs)
+        if (g.c == c) return g.rows;
+    return nullptr;  // a space
+}
+
+// A label centred in the box (x, y, width, height), in white: its glyphs
+// doubled where it fits so, else at their size; none where it does not fit.
+void drawLabel(const char* text, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    int32_t n = 0;
+    while (text[n]) ++n;
+    int32_t scale = 2;
+    while (scale > 0 && (n * 6 * scale - scale > width || 7 * scale > height)) --scale;
+    if (scale == 0) return;
+    const int32_t left = x + (width - (n * 6 * scale - scale)) / 2;
+    const int32_t top = y + (height - 7 * scale) / 2;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t* rows = glyphRows(text[i]);
+        if (!rows) continue;
+        for (int32_t r = 0; r < 7 * scale; ++r)
+            for (int32_t c = 0; c < 5 * scale; ++c)
+                if (rows[r / scale] & (0x10 >> (c / scale)))
+                    gfxPokeArgb(left + i * 6 * scale + c, top + r, argb(255, 255, 255));
+    }
+}
+
 }  // namespace
 
 void homeCreate(const HomeData& data)
@@ -103,6 +148,7 @@ void homeDraw()
         for (int32_t y = by; y < by + ph / 8; ++y)
             for (int32_t x = px + pw / 8; x < px + pw - pw / 8; ++x)
                 gfxPokeArgb(x, y, bar == 0 ? argb(40, 120, 232) : argb(96, 96, 112));
+        drawLabel(kLabels[bar], px + pw / 8, by, pw - pw / 4, ph / 8);
     }
 }
 

@@ -16,7 +16,9 @@
 //
 // Drawing: the frame that was last presented when the overlay was created,
 // darkened to half and tinted blue, under a panel with a bar for each of the
-// three choices. Without a frame to show, the background is dark blue.
+// three choices, labelled in white: "BACK TO THE GAME" (highlighted),
+// "SYSTEM MENU" and "RESTART". Without a frame to show, the background is
+// dark blue.
 //
 // Refused: a step, draw or choice query while no overlay is open answers
 // "still open" (-1), draws nothing, answers -1.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "QVArena.h"
 #include "QVPicture.h"
 #include "QVStartupScript.h"
 #include "QVViews.h"
@@ -216,7 +217,7 @@ TEST_F(EngineDemoScene, WithoutThePathTheWalkIsStraight)
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_EQ(walked[0].sector, 1);
     EXPECT_EQ(walked[1].sector, 0);
-    EXPECT_EQ(host::sinkLastHash(), 0x79456cb03fe40745ull);
+    EXPECT_EQ(host::sinkLastHash(), 0x9b2d25b9cee16829ull);
     EXPECT_TRUE(said("kestrune engine: paths/walk.pt3d is not on the disc"));
     EXPECT_FALSE(said("kestrune engine: scenes/anim.scn is not on the disc"));
 }
@@ -234,11 +235,34 @@ TEST_F(EngineDemoScene, WithoutTheSceneTheHardwareViewIsItsWall)
     EXPECT_TRUE(said("kestrune engine: scenes/forgeworld.wld is not on the disc"));
 }
 
+// The arena's first frame, as the showcase runs it: the near cube stands at
+// the left, its checker stretched over each face (light squares of the
+// cube's colour), and the floor's row where its tiles meet is floor, not the
+// dark side of a tile under the seam.
+TEST_F(EngineDemoTest, ArenaFirstFrameShowsTheCubesOnAWholeFloor)
+{
+    start(host::TvFormat::kPal);
+    QVArena arena;
+    ASSERT_TRUE(arena.Install());
+    EXPECT_EQ(arena.Run(1), 1);
+    arena.Uninstall();
+    int32_t light = 0;
+    for (const uint32_t p : box(60, 300, 220, 410))
+        if ((p >> 16) > 200 && ((p >> 8) & 255) > 180 && (p & 255) > 110) ++light;
+    EXPECT_GT(light, 4000);
+    // Row 395 lies on the seam between the near and the far tiles.
+    const auto sum = [](uint32_t p) { return int32_t(p >> 16) + int32_t((p >> 8) & 255) + int32_t(p & 255); };
+    int32_t dark = 0;
+    for (int32_t x = 100; x <= 540; ++x)
+        if (sum(rgb(x, 395)) + 60 < sum(rgb(x, 394)) && sum(rgb(x, 395)) + 60 < sum(rgb(x, 396))) ++dark;
+    EXPECT_LT(dark, 44);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMode, EngineDemoFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x161c3bbf059ab101ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xb1dd78a3cbc9bae1ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x161c3bbf059ab101ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xb1dd78a3cbc9bae1ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x7c5cbed269f1a9f1ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xfebe74a7a8bee931ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x7c5cbed269f1a9f1ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xfebe74a7a8bee931ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Host HOME overlay: how it ends, what it draws, what it keeps.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "host/host_home.h"
@@ -90,6 +92,53 @@ TEST_F(HostHome, DrawsTheDarkenedFrameUnderAPanel)
     host::homeCreate(host::HomeData{});
     host::homeDraw();
     EXPECT_EQ(host::gfxPeekArgb(1, 1), 0xFF000030u);
+}
+
+// On the game's screen each choice bar carries its label in white, the
+// longest ("BACK TO THE GAME") widest; nothing else is white. A bar too
+// small for its label (the small frame above) shows none.
+TEST_F(HostHome, LabelsItsBars)
+{
+    constexpr int32_t w = 640, h = 528;
+    host::gfxSetEfbSize(w, h);
+    host::videoConfigure(w, h);
+    host::homeCreate(host::HomeData{});
+    host::homeDraw();
+    const int32_t px = w / 4, py = h / 4, pw = w / 2, ph = h / 2;
+    int32_t outside = 0;
+    int32_t inside[3] = {};
+    int32_t left[3] = {w, w, w}, right[3] = {-1, -1, -1};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (host::gfxPeekArgb(x, y) != 0xFFFFFFFFu) continue;
+            int32_t bar = -1;
+            for (int32_t b = 0; b < 3; ++b) {
+                const int32_t by = py + ph / 8 + b * (ph / 4);
+                if (y >= by && y < by + ph / 8 && x >= px + pw / 8 && x < px + pw - pw / 8) bar = b;
+            }
+            if (bar < 0) {
+                ++outside;
+                continue;
+            }
+            ++inside[bar];
+            left[bar] = std::min(left[bar], x);
+            right[bar] = std::max(right[bar], x);
+        }
+    host::homeDelete();
+    EXPECT_EQ(outside, 0);
+    for (const int32_t n : inside) EXPECT_GT(n, 100);
+    EXPECT_GT(right[0] - left[0], right[1] - left[1]);
+    EXPECT_GT(right[1] - left[1], right[2] - left[2]);
+    // Centred: as much room on either side (within a pixel).
+    for (int32_t b = 0; b < 3; ++b) EXPECT_LE(std::abs((left[b] - (px + pw / 8)) - (px + pw - pw / 8 - 1 - right[b])), 1) << b;
+
+    host::gfxSetEfbSize(kW, kH);
+    host::videoConfigure(kW, kH);
+    host::homeCreate(host::HomeData{});
+    host::homeDraw();
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) EXPECT_NE(host::gfxPeekArgb(x, y), 0xFFFFFFFFu) << x << ", " << y;
+    host::homeDelete();
 }
 
 TEST_F(HostHome, KeepsWhatTheBackEndHandsOver)

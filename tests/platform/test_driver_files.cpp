@@ -250,22 +250,28 @@ TEST_F(DriverFiles, WritingGoesToTheWorkRootAndLeavesTheDiscAlone)
 TEST_F(DriverFiles, DirectoriesAreMadeAndRemovedInTheWorkRootOnly)
 {
     const fs::path work = zu_test_tmpdir() / "work";
-    zu_driver_createdirectory("made");
+    EXPECT_EQ(zu_driver_createdirectory("made"), 0);
     EXPECT_TRUE(fs::is_directory(work / "made"));
+    EXPECT_EQ(zu_driver_createdirectory("made"), -1);  // there already
     EXPECT_EQ(zu_driver_setcurrentdirectory("made"), 0);
-    zu_driver_createdirectory("inner");
+    EXPECT_EQ(zu_driver_createdirectory("inner"), 0);
     EXPECT_TRUE(fs::is_directory(work / "made" / "inner"));
     EXPECT_EQ(zu_driver_setcurrentdirectory(".."), 0);
     // A directory that still holds something stays.
-    zu_driver_deletedirectory("made");
+    EXPECT_EQ(zu_driver_deletedirectory("made"), -1);
     EXPECT_TRUE(fs::is_directory(work / "made"));
-    zu_driver_deletedirectory("made/inner");
-    zu_driver_deletedirectory("made");
+    EXPECT_EQ(zu_driver_deletedirectory("made/inner"), 0);
+    EXPECT_EQ(zu_driver_deletedirectory("made"), 0);
     EXPECT_FALSE(fs::exists(work / "made"));
+    EXPECT_EQ(zu_driver_deletedirectory("made"), -1);  // gone
+    // Under a file nothing is made.
+    put("work", "afile", "x");
+    EXPECT_EQ(zu_driver_createdirectory("afile/sub"), -1);
     // Refused names change nothing, and the disc root is never written.
     put("disc", "ro/x.txt", "x");
-    for (const char* name : {"../escaped", "/../escaped", "c:/escaped", "ro"}) zu_driver_deletedirectory(name);
-    zu_driver_createdirectory("../escaped");
+    for (const char* name : {"../escaped", "/../escaped", "c:/escaped", "ro"})
+        EXPECT_EQ(zu_driver_deletedirectory(name), -1) << name;
+    EXPECT_EQ(zu_driver_createdirectory("../escaped"), -1);
     EXPECT_FALSE(fs::exists(zu_test_tmpdir() / "escaped"));
     EXPECT_TRUE(fs::is_directory(zu_test_tmpdir() / "disc" / "ro"));
 }

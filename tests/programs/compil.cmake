@@ -53,6 +53,9 @@ run(0 "^answer:42\n$" "^$" ARGS zu_kostools_printint string::answer,42)
 # A file the shell cannot make is said (here its folder is a file).
 file(WRITE ${SCRATCH}/afile "not a folder\n")
 run(0 "mk: cannot create \"afile/new.txt\"" "^$" ARGS mk "\"afile/new.txt\"")
+# So is a folder it cannot make or remove.
+run(0 "mkdir: cannot create \"afile/sub\"" "^$" ARGS mkdir "\"afile/sub\"")
+run(0 "rmdir: cannot remove \"nosuchfolder\"" "^$" ARGS rmdir "\"nosuchfolder\"")
 run(1 "Error: " "^compil: \"n = = 1\": it does not compile\n$" ARGS "n = = 1")
 # Interactive mode: each line to the shell until exit (empty lines passed over).
 run(0 "^> one\n> > > ([a-z.]+ +[0-9]+\n)*new.txt +0\n([a-z.]+ +[0-9]+\n)*> $" "^$" INPUT session.txt)
@@ -61,6 +64,15 @@ if(NOT EXISTS ${SCRATCH}/new.txt)
 endif()
 # ... or the end of the input.
 run(0 "^> answer:42\n> \n$" "^$" INPUT ended.txt)
+# A folder made and removed says nothing.
+run(0 "^$" "^$" ARGS mkdir "\"made\"")
+if(NOT IS_DIRECTORY ${SCRATCH}/made)
+  message(FATAL_ERROR "mkdir \"made\" made no folder")
+endif()
+run(0 "^$" "^$" ARGS rmdir "\"made\"")
+if(EXISTS ${SCRATCH}/made)
+  message(FATAL_ERROR "rmdir \"made\" left the folder")
+endif()
 # Options: the usage, a root that is not there.
 run(0 "^Usage 1: compil -> Enter interactive mode.\n" "^$" ARGS --help)
 run(2 "^$" "disc root nowhere: no such folder" ARGS --disc-root=nowhere help)

@@ -7,6 +7,8 @@
 # screenshot's name is taken by a folder, so that one run shows both ways:
 # the first screenshot is refused (the reason said, exit code 89 at the end,
 # and the error path keeps nothing of the engine's), the arena's is written.
+# The run's sound goes into a WAV file: the arena's hero is heard when it is
+# hit and when it dies, so the file holds more than silence.
 foreach(var DEMO DISC SCRATCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -15,7 +17,7 @@ endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/work/screenshot.png ${SCRATCH}/work/screenshot.ppm)
 
-execute_process(COMMAND ${DEMO} --disc-root=${DISC} --work-root=${SCRATCH}/work WORKING_DIRECTORY ${SCRATCH}
+execute_process(COMMAND ${DEMO} --disc-root=${DISC} --work-root=${SCRATCH}/work --wav=run.wav WORKING_DIRECTORY ${SCRATCH}
                 RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
 set(output "${stdout}${stderr}")
 
@@ -38,5 +40,13 @@ endif()
 file(GLOB arena ${SCRATCH}/work/arena.*)
 if(NOT arena)
   message(FATAL_ERROR "the arena's screenshot was not written")
+endif()
+# The samples after the 44-byte header: some are not 0.
+if(NOT EXISTS ${SCRATCH}/work/run.wav)
+  message(FATAL_ERROR "the run's sound file was not written")
+endif()
+file(READ ${SCRATCH}/work/run.wav samples OFFSET 44 HEX)
+if(NOT samples MATCHES "[1-9a-f]")
+  message(FATAL_ERROR "the run's sound file is silent")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

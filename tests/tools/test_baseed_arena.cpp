@@ -149,7 +149,7 @@ TEST_F(BaseedArena, LoadShowInThreeLayoutsSaveAndReload)
         uint64_t hash;
     };
     const Layout layouts[] = {
-        {"0", "baseed_fourviews", 0xfcf81d8fe0e08346ull},
+        {"0", "baseed_fourviews", 0x7a987026a42c5fd7ull},
         {"1", "baseed_framed", 0x340982f7f909e889ull},
         {"2", "baseed_fullscreen", 0x94fe6fd51d217386ull},
     };

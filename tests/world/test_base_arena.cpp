@@ -425,9 +425,11 @@ TEST_F(ArenaRun, TwoHundredFramesEndToEnd)
     EXPECT_GT(frames[19].cubepolygons, 0);
     EXPECT_GT(frames[20].cubepolygons, frames[19].cubepolygons);
     // A halo shows where its sector was rendered, which the world knows from
-    // the walk of the frame before: from the second frame on.
-    EXPECT_EQ(frames[1].additive, 0);
-    for (int32_t f = 2; f <= kFrames; ++f) EXPECT_GT(frames[size_t(f)].additive, 0) << f;
+    // the walk of the frame before; before the first walk every sector
+    // counts as drawn, so the first frame shows the cubes and the halos too.
+    EXPECT_GT(frames[1].cubepolygons, 0);
+    EXPECT_EQ(frames[1].cubepolygons, frames[2].cubepolygons);
+    for (int32_t f = 1; f <= kFrames; ++f) EXPECT_GT(frames[size_t(f)].additive, 0) << f;
 
     // Stop runs the uninstall labels (the bullet left among them) and frees
     // the run-time lists; uninstall lets the classes go.
@@ -623,8 +625,9 @@ TEST_F(ArenaRun, TheScriptedHeroAndThePoolThreeHundredFramesTheSameWayTwice)
                   std::vector<float>(log[size_t(dead - 1)].pos[0], log[size_t(dead - 1)].pos[0] + 3));
 
     // The pool: 7 x 7 points, its 36 quads drawn every frame from the second
-    // on (the sector seen the frame before) in two layers, diffuse (render
-    // mode 20) then reflection (21), and rippling: its heights change.
+    // on (its step tests it against the world's camera, which the first
+    // frame's display places) in two layers, diffuse (render mode 20) then
+    // reflection (21), and rippling: its heights change.
     EXPECT_EQ(run.poolpoints, 49);
     EXPECT_TRUE(log[0].pool.empty());
     for (size_t f = 1; f < log.size(); ++f) {

@@ -10,7 +10,8 @@
 // from the disc, and the software back end walking through the forge's world
 // from room A into room B over the run), the start-up
 // script's panel (drawn through script calls), the console's last lines and
-// the pointer's cursor on it, presents a few
+// the pointer's cursor on it (the sound voices started, as the game's
+// application starts them), presents a few
 // dozen frames (each reads the remotes: an input timeline given with --input
 // moves the pointer, presses buttons or opens the HOME menu) and writes a
 // screenshot of the last one into the work folder. Then the forge's test
@@ -41,6 +42,7 @@
 #include "zu_mouse.h"
 #include "zu_report.h"
 #include "zu_screen.h"
+#include "zu_sound.h"
 #include "zu_version.h"
 #include "zu_winbox.h"
 #include "QVGlobalNew.h"
@@ -94,6 +96,9 @@ void run()
         zu_driver_stop(zu_driver_getexternplugin());
     }
     zu_screen_setmode(640, 528, 16, -1, "");
+    // The voices, as the game's application starts them: the level's sounds
+    // play on them (and go into the --wav file).
+    zu_sound_init();
     line = "kestrune engine: screen " + std::to_string(zu_screen_getsizex()) + " x " +
            std::to_string(zu_screen_getsizey());
     zu_winbox_printconsol(line.c_str());
@@ -158,6 +163,7 @@ void run()
     // The script machine's tables, which the start-up script and the level's
     // classes grew, go down with the start-up script, after the level.
     QVFreeStartupScript(script);
+    zu_sound_reset();
     line = "kestrune engine: " + std::to_string(host::sinkFrameCount()) + " frames presented";
     zu_winbox_printconsol(line.c_str());
 }

@@ -16,6 +16,7 @@
 #include "zu_math.h"
 #include "zu_mem.h"
 #include "zu_model.h"
+#include "zu_obj3d_project.h"
 #include "zu_obj3d_tracks.h"
 #include "zu_path.h"
 #include "zu_pathfind.h"
@@ -60,7 +61,10 @@ int32_t middle2(int32_t x, int32_t y)
 }
 
 // The cube's body: one box "cube" standing on the origin, a checker
-// material.
+// material. The box's own face projection gives a texture unit a unit of
+// length, so a face 16 long would show a sixteenth of the 16-texel checker
+// (one texel, which the software road's filter dithers with its neighbour):
+// the checker is stretched over each face instead (cube projection).
 zu_tscn3d* cubescene()
 {
     zu_tscn3d* s = zu_scn3d_new();
@@ -76,6 +80,7 @@ zu_tscn3d* cubescene()
         zu_scn3d_free(s);
         return nullptr;
     }
+    zu_obj3d_cubemap(&s->obj3d[0], -1);
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "zu_forge_internal.h"
 #include "zu_forge_scenes.h"
 #include "zu_obj3d.h"
+#include "zu_obj3d_edit.h"
 #include "zu_render.h"
 #include "zu_scn3d_display.h"
 #include "zu_scn3d_forest.h"
@@ -35,7 +36,7 @@ constexpr float kSlab = 1.0f;      // half thickness of floors, walls and ceilin
 // at the origin with angles 0 turns x and z round), so the lamp is given
 // there as (-lampx, y, 0). Only the floor tiles re-emit: every other object
 // is hidden while the bounce runs (each emitter is a light over the whole
-// scene, so the floors' 48 triangles keep the bake cheap), then shown again
+// scene, so the floors' 32 triangles keep the bake cheap), then shown again
 // as it was.
 void bake(zu_tscn3d* s, float lampx, const int32_t (&colour)[3])
 {
@@ -103,7 +104,24 @@ int32_t box(zu_tscn3d* s, const std::string& name, const char* texture, float x,
 
 void hide(zu_tscn3d* s, int32_t object) { zu_obj3d_hide(&s->obj3d[object]); }
 
-// One room round x = cx: a floor of four tiles, a ceiling of two slabs, three
+// Deletes the object's faces that lie wholly in the plane where its axis
+// (0 x, 2 z; object space) has the value. Two floor tiles meet on such a
+// plane: the side of one under the other's edge is never seen, and drawn it
+// would show on the seam's row, whose depth it shares with the floor.
+void dropside(zu_tscn3d* s, int32_t object, int32_t axis, float value)
+{
+    zu_tobj3d* o = &s->obj3d[object];
+    for (int32_t f = o->nbface - 1; f >= 0; --f) {
+        const zu_tobj3dface& face = o->face[f];
+        bool in = face.nbcorner > 0;
+        for (uint32_t c = 0; c < face.nbcorner && in; ++c)
+            in = o->point[3 * o->corner[face.firstcorner + c].point + uint32_t(axis)] == value;
+        if (in) zu_obj3d_deleteface(o, f);
+    }
+}
+
+// One room round x = cx: a floor of four tiles (without the sides they meet
+// each other on), a ceiling of two slabs, three
 // whole walls and, on the side of the other room (side -1 or +1), a wall with
 // the opening (two pieces and a lintel), plus crates. Names end with the
 // room's letter.
@@ -113,7 +131,10 @@ void room(zu_tscn3d* s, float cx, float side, char letter)
     const float hx = kRoomX / 2, hz = kRoomZ / 2;
     for (int32_t t = 0; t < 4; ++t) {
         const float x = cx + (t & 1 ? hx : -hx), z = t & 2 ? hz : -hz;
-        box(s, named("floor" + std::to_string(t)), "forgewood", x, kRoomY - kSlab, z, hx, kSlab, hz);
+        const int32_t tile = box(s, named("floor" + std::to_string(t)), "forgewood", x, kRoomY - kSlab, z, hx, kSlab, hz);
+        // The sides against the neighbouring tiles go.
+        dropside(s, tile, 0, t & 1 ? -hx : hx);
+        dropside(s, tile, 2, t & 2 ? -hz : hz);
     }
     box(s, named("ceiling0"), "forgestone", cx - hx, -kRoomY + kSlab, 0, hx, kSlab, kRoomZ);
     box(s, named("ceiling1"), "forgestone", cx + hx, -kRoomY + kSlab, 0, hx, kSlab, kRoomZ);

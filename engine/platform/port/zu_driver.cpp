@@ -695,18 +695,18 @@ int32_t zu_driver_setcurrentdirectory(const char* name)
 int32_t zu_driver_setrootdirectory() { return zu_driver_setcurrentdirectory("/"); }
 int32_t zu_driver_setparentdirectory() { return zu_driver_setcurrentdirectory(".."); }
 // Directories are made and removed in the work root only.
-void zu_driver_createdirectory(const char* name)
+int32_t zu_driver_createdirectory(const char* name)
 {
     const BackendCall hostcall;
     std::string path;
-    if (hostName(name, &path)) host::discMakeDirectory(host::kWorkRoot, path);
+    return hostName(name, &path) && host::discMakeDirectory(host::kWorkRoot, path) ? 0 : -1;
 }
 
-void zu_driver_deletedirectory(const char* name)
+int32_t zu_driver_deletedirectory(const char* name)
 {
     const BackendCall hostcall;
     std::string path;
-    if (hostName(name, &path)) host::discRemoveDirectory(host::kWorkRoot, path);
+    return hostName(name, &path) && host::discRemoveDirectory(host::kWorkRoot, path) ? 0 : -1;
 }
 void zu_driver_getcurrentvolume(char* name) { copyText(name, ""); }
 int32_t zu_driver_setcurrentvolume(const char*) { return 0; }

@@ -306,9 +306,11 @@ int32_t zu_driver_setcurrentdirectory(const char* name);
 int32_t zu_driver_setrootdirectory();
 int32_t zu_driver_setparentdirectory();
 // One directory of the work root (its parent must exist), made or removed
-// when empty; a refused name changes nothing.
-void zu_driver_createdirectory(const char* name);
-void zu_driver_deletedirectory(const char* name);
+// when empty: 0 when done; -1 when the name is refused (which changes
+// nothing), the directory is there already (made) or not there or not empty
+// (removed), or the file system says no (a read-only work root).
+int32_t zu_driver_createdirectory(const char* name);
+int32_t zu_driver_deletedirectory(const char* name);
 void zu_driver_getcurrentvolume(char* name);          // empty text
 int32_t zu_driver_setcurrentvolume(const char* name); // 0
 // Save data on the console's flash store (the back end's ktx3_wii_save.cpp).
