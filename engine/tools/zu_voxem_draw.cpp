@@ -1,6 +1,9 @@
 // The paint tool's pointer loops and its ten drawing tools (see zu_voxem.h).
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "zu_bitmap.h"
 #include "zu_driver.h"
@@ -65,6 +68,45 @@ void rectangleband(const void* corner)
     screenline(x1, y0, x0, y0);
 }
 
+void masked(int32_t x0, int32_t y0, int32_t x1, int32_t y1, void (*draw)(const void*), const void* user)
+{
+    zu_tbitmap* b = ptr_tvoxem->picture;
+    const int32_t mask = zu_bitmap_getglobalflag() & 15;
+    if (mask == 15) {
+        draw(user);
+        return;
+    }
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    const int32_t w = zu_bitmap_getsizex(b), h = zu_bitmap_getsizey(b);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w - 1);
+    y1 = std::min(y1, h - 1);
+    zu_bitmap_crunch(b, 0);
+    uint8_t* picture = zu_bitmap_getpicture(b);
+    if (x0 > x1 || y0 > y1 || !picture) return;
+    const size_t bpp = size_t(zu_bitmap_calculatepixelsize(1, 1, zu_bitmap_getbitpixel(b)));
+    const size_t span = size_t(x1 - x0 + 1) * bpp;
+    std::vector<uint8_t> before(span * size_t(y1 - y0 + 1));
+    for (int32_t y = y0; y <= y1; ++y)
+        std::memcpy(&before[span * size_t(y - y0)], picture + (size_t(y) * size_t(w) + size_t(x0)) * bpp, span);
+    draw(user);
+    picture = zu_bitmap_getpicture(b);
+    for (int32_t y = y0; y <= y1; ++y) {
+        uint8_t* row = picture + (size_t(y) * size_t(w) + size_t(x0)) * bpp;
+        const uint8_t* old = &before[span * size_t(y - y0)];
+        for (int32_t x = x0; x <= x1; ++x) {
+            const size_t at = size_t(x - x0) * bpp;
+            if (std::memcmp(row + at, old + at, bpp) == 0) continue;
+            int32_t a = 0, r = 0, g = 0, bl = 0;
+            zu_bitmap_getpixel(b, x, y, &a, &r, &g, &bl);
+            std::memcpy(row + at, old + at, bpp);
+            zu_bitmap_drawpixel(b, x, y, a, r, g, bl, 0, 255, 255, 255, 255);
+        }
+    }
+}
+
 run::run(bool undo)
 {
     if (undo) zu_voxem_recordundo();
@@ -86,12 +128,21 @@ using zu_voxemloop::point;
 void voxemdraw_segment(float x0, float y0, float x1, float y1)
 {
     const zu_tvoxem& v = *ptr_tvoxem;
-    if (v.brush)
-        zu_bitmap_drawbitmapline(v.picture, x0, y0, x1, y1, v.brush, v.drawmode, v.brushalpha, v.brushred,
-                                 v.brushgreen, v.brushblue);
-    else
-        zu_bitmap_drawline(v.picture, x0, y0, x1, y1, v.brushalpha, v.brushred, v.brushgreen, v.brushblue, v.drawmode,
-                           255, 255, 255, 255);
+    const int32_t bw = v.brush ? zu_bitmap_getsizex(v.brush) : 0, bh = v.brush ? zu_bitmap_getsizey(v.brush) : 0;
+    const auto draw = [&] {
+        if (v.brush)
+            zu_bitmap_drawbitmapline(v.picture, x0, y0, x1, y1, v.brush, v.drawmode, v.brushalpha, v.brushred,
+                                     v.brushgreen, v.brushblue);
+        else
+            zu_bitmap_drawline(v.picture, x0, y0, x1, y1, v.brushalpha, v.brushred, v.brushgreen, v.brushblue,
+                               v.drawmode, 255, 255, 255, 255);
+    };
+    const float lox = std::min(x0, x1), hix = std::max(x0, x1), loy = std::min(y0, y1), hiy = std::max(y0, y1);
+    const auto edge = [](float f, int32_t pad) {
+        const float limit = 1.0e8f;
+        return zu_ftoi(std::max(-limit, std::min(limit, f))) + pad;
+    };
+    zu_voxemloop::masked(edge(lox, -bw - 1), edge(loy, -bh - 1), edge(hix, bw + 1), edge(hiy, bh + 1), draw);
 }
 void voxemdraw_segment(point a, point b) { voxemdraw_segment(float(a.x), float(a.y), float(b.x), float(b.y)); }
 
@@ -288,11 +339,13 @@ void zu_voxem_drawpoint()
         const zu_tvoxem& v = *ptr_tvoxem;
         if (left == 1) {
             p = zu_voxemloop::picturepoint();
-            if (v.brush)
-                zu_bitmap_drawbitmap(v.picture, p.x - (zu_bitmap_getsizex(v.brush) >> 1),
-                                     p.y - (zu_bitmap_getsizey(v.brush) >> 1), v.brush, v.drawmode, v.brushalpha,
-                                     v.brushred, v.brushgreen, v.brushblue);
-            else
+            if (v.brush) {
+                const int32_t bx = p.x - (zu_bitmap_getsizex(v.brush) >> 1), by = p.y - (zu_bitmap_getsizey(v.brush) >> 1);
+                zu_voxemloop::masked(bx, by, bx + zu_bitmap_getsizex(v.brush), by + zu_bitmap_getsizey(v.brush), [&] {
+                    zu_bitmap_drawbitmap(v.picture, bx, by, v.brush, v.drawmode, v.brushalpha, v.brushred,
+                                         v.brushgreen, v.brushblue);
+                });
+            } else
                 voxemdraw_plainpixel(p.x, p.y);
         } else if (left == 2) {
             const point q = zu_voxemloop::picturepoint();
@@ -334,8 +387,10 @@ void zu_voxem_drawbox()
     while (voxemdraw_twoclicks(zu_voxemloop::rectangleband, s0, p0, p1)) {
         zu_voxemloop::normalise(p0, p1);
         const zu_tvoxem& v = *ptr_tvoxem;
-        zu_bitmap_drawbox(v.picture, p0.x, p0.y, p1.x - p0.x + 1, p1.y - p0.y + 1, v.brushalpha, v.brushred,
-                          v.brushgreen, v.brushblue, v.drawmode, 255, 255, 255, 255);
+        zu_voxemloop::masked(p0.x, p0.y, p1.x, p1.y, [&] {
+            zu_bitmap_drawbox(v.picture, p0.x, p0.y, p1.x - p0.x + 1, p1.y - p0.y + 1, v.brushalpha, v.brushred,
+                              v.brushgreen, v.brushblue, v.drawmode, 255, 255, 255, 255);
+        });
     }
 }
 

@@ -23,6 +23,17 @@ void rectangleband(const void* corner);
 struct point {
     int32_t x, y;
 };
+
+// Runs a bitmap drawing call that ignores the channel write mask (lines,
+// boxes, blits) under it: the pixels of the rectangle x0..x1, y0..y1 that
+// the call changed keep the channels the mask leaves off. Without a mask
+// (all four channels on) the call runs as it is.
+void masked(int32_t x0, int32_t y0, int32_t x1, int32_t y1, void (*draw)(const void*), const void* user);
+template <class F>
+void masked(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const F& f)
+{
+    masked(x0, y0, x1, y1, [](const void* u) { (*static_cast<const F*>(u))(); }, &f);
+}
 // The pointer in picture and in screen points.
 point picturepoint();
 point screenpoint();

@@ -27,7 +27,7 @@ namespace voxemrig {
 
 struct Step {
     int32_t x = 0, y = 0;
-    bool left = false, right = false;
+    bool left = false, right = false, held = false;
     int32_t key = 0;
     int32_t dx = 0, dy = 0;
 };
@@ -60,6 +60,7 @@ public:
         for (int32_t i = 0; i < n; ++i) {
             Step s = rest();
             s.left = true;
+            s.held = m_holding || i > 0;
             m_steps.push_back(s);
         }
         return *this;
@@ -67,7 +68,11 @@ public:
     // The left button held while the pointer moves to each point in turn.
     Script& drag(const std::vector<std::pair<int32_t, int32_t>>& points)
     {
-        for (auto [x, y] : points) hold(x, y, 1);
+        for (auto [x, y] : points) {
+            hold(x, y, 1);
+            m_holding = true;
+        }
+        m_holding = false;
         return at(m_x, m_y);
     }
     // The right button pressed for one read (ends a tool), then up.
@@ -112,7 +117,7 @@ public:
         zu_mouse_setposy(0, s.y);
         zu_mouse_setdeltax(0, s.dx);
         zu_mouse_setdeltay(0, s.dy);
-        zu_joystick_setbutton(0, 0, s.left ? 1 : 0);
+        zu_joystick_setbutton(0, 0, s.left ? (s.held ? ZU_JOYSTICK_HELD : ZU_JOYSTICK_PRESSED) : 0);
         zu_joystick_setbutton(0, 1, s.right ? 1 : 0);
         zu_joystick_setbutton(0, 2, 0);
         if (s.key) zu_keyboard_outkey(s.key);
@@ -138,6 +143,7 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int32_t m_x = 0, m_y = 0;
+    bool m_holding = false;
 };
 
 struct Pixel {
