@@ -10,7 +10,11 @@
 //   zu_voxem_picture.cpp  new picture, canvas and resampled sizes, load, save
 //                         and save as, view and picture scrolling, the media
 //                         viewer
-//   zu_voxem_draw.cpp     the ten drawing tools and the fills' colour test
+//   zu_voxem_draw.cpp     the pointer loops, the ten drawing tools and the
+//                         fills' colour test
+//   zu_voxem_brush.cpp    the brush operations
+//   zu_voxem_colors.cpp   the palette operations
+//   zu_voxem_filter.cpp   the pixel filters
 //   zu_voxem_video.cpp    the movie entry and the video information
 //
 // Decisions of this module:
@@ -158,6 +162,41 @@ void zu_voxem_drawfillv();
 // reference for the precision.
 int32_t zu_voxem_colormatch(int32_t a, int32_t r, int32_t g, int32_t b, int32_t a0, int32_t r0, int32_t g0,
                             int32_t b0, int32_t precision);
+
+// --- brushes ---
+void zu_voxem_brushgetpoint();
+void zu_voxem_brushgetcolor();
+void zu_voxem_brushcreate();
+void zu_voxem_brushcreatesmooth();
+void zu_voxem_brushmove();
+void zu_voxem_brushcopy();
+void zu_voxem_brushmirrorh();
+void zu_voxem_brushmirrorv();
+void zu_voxem_brushrotate();
+void zu_voxem_brushsetsize();
+void zu_voxem_brushchangesize();
+void zu_voxem_brushsetsmalltext();
+void zu_voxem_brushsettext();
+
+// --- palette ---
+void zu_voxem_colorsimport();
+void zu_voxem_colorsdefault();
+void zu_voxem_colorscopy();
+void zu_voxem_colorsgradient();
+void zu_voxem_colorsscan();
+void zu_voxem_colorsmonochrome();
+void zu_voxem_colorsadjust();
+void zu_voxem_colorscopyblock();
+void zu_voxem_colorsreduce();
+void zu_voxem_colorsorganize();
+
+// --- filters ---
+void zu_voxem_filtersmooth();
+void zu_voxem_filtermonochrome();
+void zu_voxem_filteraddcolor();
+void zu_voxem_filterreplacecolor();
+void zu_voxem_filterrgbtoalpha();
+void zu_voxem_filteralphatorgb();
 
 // --- movie entry (zu_voxem_video.cpp) ---
 // Plays a movie full screen and returns when it ends or the user skips it:
