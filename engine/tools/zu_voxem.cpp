@@ -1,6 +1,5 @@
 // The paint tool's record, opening and closing, picture view, window pass,
-// undo, pointer mapping and accessors; the stand-in main window (see
-// zu_voxem.h).
+// undo, pointer mapping and accessors, and the link step (see zu_voxem.h).
 #include "zu_voxem.h"
 
 #include <cstring>
@@ -21,8 +20,6 @@ namespace {
 
 zu_tvoxem g_voxemrecord{};
 bool g_voxemopen = false;
-int32_t g_voxemcalls = 0;
-zu_tbitmap* g_voxemlast = nullptr;
 
 constexpr const char* kVoxemModeNames[12] = {"flat",    "gour",    "flatadd",    "gouradd",    "flatsub",   "goursub",
                                              "flatmul", "gourmul", "flatbinary", "gourbinary", "flatalpha", "gouralpha"};
@@ -374,24 +371,11 @@ int32_t zu_voxem_getoldpalette() { return g_voxemopen ? ptr_tvoxem->oldpalette :
 int32_t zu_voxem_getlastpalette() { return g_voxemopen ? ptr_tvoxem->lastpalette : 0; }
 int32_t zu_voxem_getcurrentpalette() { return g_voxemopen ? ptr_tvoxem->currentpalette : 0; }
 
-// --- main window ---
-
-// STAND-IN: the paint tool's main window; the bitmap comes back as it was.
-zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap)
-{
-    g_voxemcalls++;
-    g_voxemlast = bitmap;
-    return bitmap;
-}
-
 namespace {
 constexpr zu_tvoxemimports kVoxemImports = {.paint = zu_voxem_main, .load = zu_voxem_load};
 }  // namespace
 
 void zu_voxem_link() { zu_voxemimports_set(&kVoxemImports); }
-
-int32_t zu_voxem_standincalls() { return g_voxemcalls; }
-zu_tbitmap* zu_voxem_standinlast() { return g_voxemlast; }
 
 void zu_voxem_reset()
 {
@@ -402,6 +386,4 @@ void zu_voxem_reset()
         if (picture) zu_bitmap_free(picture);
     }
     std::memset(ptr_tvoxem, 0, sizeof(zu_tvoxem));
-    g_voxemcalls = 0;
-    g_voxemlast = nullptr;
 }

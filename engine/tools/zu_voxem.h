@@ -5,8 +5,9 @@
 // the view (zoom, scroll, channel flags), the palette indexes and the drawing
 // colour, mode and precision. The module is split over several files:
 //   zu_voxem.cpp          record, opening and closing, the picture view and
-//                         the window pass, undo, pointer mapping, the stand-in
-//                         main window and the link step
+//                         the window pass, undo, pointer mapping, accessors
+//                         and the link step
+//   zu_voxem_main.cpp     the main window, its menus and their dispatch
 //   zu_voxem_picture.cpp  new picture, canvas and resampled sizes, load, save
 //                         and save as, view and picture scrolling, the media
 //                         viewer
@@ -33,10 +34,18 @@
 // - Saving over a file copies it to ".bak" first; the writers replace the
 //   file only once the new one is complete (the file layer's replace mode).
 //
-// STAND-IN: the main window zu_voxem_main is not built yet. It keeps its
-// final interface: it records the call (zu_voxem_standincalls) and answers
-// the bitmap it was given, unchanged. Its link step lends it to the
-// materials' property dialog ("Edit texture", zu_voxemimports.h).
+// - zu_voxem_main is not reentrant: called while the tool is open (from a
+//   plug-in it launched) it answers the bitmap unchanged with a console line.
+// - A "Load" that is cancelled or fails keeps the picture (the undo copy is
+//   taken all the same).
+// - Headless runs answer the tool at once through the modal responder
+//   (ZU_WINBOX_DIALOG_PAINT): result 0 with a picture file's name gives that
+//   picture loaded (the bitmap given is dropped), anything else the bitmap
+//   given, unchanged.
+//
+// STAND-IN: the video maker zu_voxem_createvideo ("Make video") is not built
+// yet; it does nothing. The script installer zu_voxem_ginstall is not built
+// either: the twins of the movie entry wait in zu_voxem_videobindings.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -231,14 +240,15 @@ int32_t zu_gvoxem_printvideoinfo();
 // Their registration rows (count in *count), for the paint tool's installer.
 const zu_tkosbinding* zu_voxem_videobindings(size_t* count);
 
-// Runs the paint tool on the bitmap; answers the bitmap to keep.
+// Runs the paint tool on the bitmap (null: a new 24-bit "Voxem" picture of
+// the screen's size) until the user quits; answers the picture then, which
+// the caller owns (the bitmap given or the one that replaced it).
 zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap);
+
+// STAND-IN: the video maker ("Make video"); does nothing yet.
+void zu_voxem_createvideo();
 
 // Hands the paint tool down to the materials (zu_voxemimports.h).
 void zu_voxem_link();
-
-// Calls made to the stand-in since the last reset, and the bitmap of the last.
-int32_t zu_voxem_standincalls();
-zu_tbitmap* zu_voxem_standinlast();
 // Program start: the record closed (a picture still held is dropped).
 void zu_voxem_reset();
