@@ -121,7 +121,9 @@ TEST_F(Keyboard, InstalledItStopsThePointerEmulation)
     EXPECT_EQ(zu_keyboard_isinstalled(), 0);
     EXPECT_EQ(driver().keyboard, 0);
     frame();
-    EXPECT_EQ(zu_mouse_getleftbutton(0), 1);
+    // The emulation again: the button held since the earlier frames is a
+    // held pointer button.
+    EXPECT_EQ(zu_mouse_getleftbutton(0), 2);
 }
 
 TEST_F(Pointer, ClipBoxAndPositions)
