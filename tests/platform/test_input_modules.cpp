@@ -121,7 +121,9 @@ TEST_F(Keyboard, InstalledItStopsThePointerEmulation)
     EXPECT_EQ(zu_keyboard_isinstalled(), 0);
     EXPECT_EQ(driver().keyboard, 0);
     frame();
-    EXPECT_EQ(zu_mouse_getleftbutton(0), 1);
+    // The emulation again: the button held since the earlier frames is a
+    // held pointer button.
+    EXPECT_EQ(zu_mouse_getleftbutton(0), 2);
 }
 
 TEST_F(Pointer, ClipBoxAndPositions)
@@ -314,7 +316,7 @@ TEST_F(Pointer, DeviceEmulationFromTheJoysticks)
         {255, 0, 0, 0, 0, 101, 100, 0, 0, 0},
         {-128, 127, 0, 0, 0, 100, 100, 0, 0, 0},
         {0, -255, 1, 0, 0, 100, 99, 1, 0, 0},
-        {0, 0, 0, 2, 3, 100, 99, 0, 1, 1},
+        {0, 0, 0, 2, 3, 100, 99, 0, 2, 1},  // a joystick button held: a held pointer button
         {0, 0, 1, 2, 0, 100, 99, 0, 0, 1},  // left and right together: a middle click
     };
     for (const Case& c : cases) {

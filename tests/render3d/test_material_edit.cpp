@@ -127,15 +127,15 @@ TEST_F(MaterialEdit, TheCloseBoxEndsTheDialogToo)
 
 TEST_F(MaterialEdit, EditTextureRunsThePaintToolAndPreparesItsBitmap)
 {
-    // The paint tool (a stand-in until it is built) is registered by the
-    // tools' link step and gets the material's bitmap.
+    // The paint tool is registered by the tools' link step and gets the
+    // material's bitmap (answered at once, unchanged, by the responder).
     zu_tbitmap* old = m->bitmap;
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_PAINT, -1, "");
     InputScript s;
     press(s, 4, 77);  // Edit texture
     press(s, 176, 77);
     edit(s);
-    EXPECT_EQ(zu_voxem_standincalls(), 1);
-    EXPECT_EQ(zu_voxem_standinlast(), old);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_PAINT), 0);
     EXPECT_EQ(m->bitmap, old);
     // A bitmap the paint tool answers replaces the material's at once and is
     // prepared: 20 x 20 becomes a square power of two.

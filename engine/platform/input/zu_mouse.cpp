@@ -358,9 +358,14 @@ void zu_mouse_deviceemulation()
         emulateaxis(d, zu_joystick_getdeltax(d, 0), &zu_tmouse::posx, &zu_tmouse::deltax, zu_mouse_setposx);
         emulateaxis(d, zu_joystick_getdeltay(d, 0), &zu_tmouse::posy, &zu_tmouse::deltay, zu_mouse_setposy);
         m.deltaz = zu_joystick_getdeltaz(d, 0);
-        if (zu_joystick_getbutton(d, 0) != 0) m.left = pressed(m.left);
-        if (zu_joystick_getbutton(d, 1) != 0) m.right = pressed(m.right);
-        if (zu_joystick_getbutton(d, 2) != 0) m.middle = pressed(m.middle);
+        // A joystick button held since the previous frame is a held pointer
+        // button (2), whatever the back end cleared before.
+        const auto emulate = [](int32_t joystick, int32_t state) {
+            return joystick == ZU_JOYSTICK_HELD ? 2 : pressed(state);
+        };
+        if (zu_joystick_getbutton(d, 0) != 0) m.left = emulate(zu_joystick_getbutton(d, 0), m.left);
+        if (zu_joystick_getbutton(d, 1) != 0) m.right = emulate(zu_joystick_getbutton(d, 1), m.right);
+        if (zu_joystick_getbutton(d, 2) != 0) m.middle = emulate(zu_joystick_getbutton(d, 2), m.middle);
         if (m.left != 0 && m.right != 0) {
             m.left = 0;
             m.right = 0;

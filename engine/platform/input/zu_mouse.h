@@ -14,6 +14,10 @@
 // into pointer movement and clicks.
 //
 // Decisions of this module:
+// - The device emulation gives a pointer button 1 in the frame its joystick
+//   button is pressed and 2 while the joystick reports it held, although the
+//   back end clears the pointer buttons every frame (0 up, 1 pressed this
+//   frame, 2 held, as the tools' loops read them).
 // - While the module is installed every mode set of the screen resets the
 //   clip box to the new screen; uninstall (and reset) ends it.
 // - The link step sets the pointer's import table (zu_pointerimports.h): the
