@@ -142,22 +142,29 @@ TEST_F(BaseedTexture, ACancelledEditLeavesTheTexture)
     zu_tworld3d* w = world(2, 8, 8);
     zu_tbitmap* b = bitmap(w, 1);
     zu_bitmap_setrawpixel(b, 1, 1, 0x00F0);
-    zu_voxem_reset();
+    // The paint tool gets a copy of the texture and answers it unchanged.
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_PAINT, -1, "");
     answer(ZU_WINBOX_DIALOG_REQUEST, -1, "");
     zu_baseed_edittexture(level, 1);
-    EXPECT_EQ(zu_voxem_standincalls(), 1);
-    EXPECT_NE(zu_voxem_standinlast(), b);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_PAINT), 0);
+    EXPECT_EQ(bitmap(w, 1), b);
     EXPECT_EQ(zu_bitmap_getrawpixel(b, 1, 1), 0x00F0);
     EXPECT_STREQ(zu_bitmap_getname(b), "tex1");
     // Ok keeps the edit in place under the texture's name; -1 picks from
     // the list ("Select texture"), out of range does nothing.
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_PAINT, -1, "");
     answer(ZU_WINBOX_DIALOG_REQUEST, 0, "");
     pick(1);
     zu_baseed_edittexture(level, -1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_PAINT), 0);
     EXPECT_EQ(bitmap(w, 1), b);
     EXPECT_STREQ(zu_bitmap_getname(b), "tex1");
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_PAINT, -1, "");
     zu_baseed_edittexture(level, 5);
-    EXPECT_EQ(zu_voxem_standincalls(), 2);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_PAINT), 1);
+    int32_t result = 0;
+    char text[8];
+    zu_winbox_answertake(ZU_WINBOX_DIALOG_PAINT, &result, text, int32_t(sizeof text));
 }
 
 }  // namespace baseedtexturetest
