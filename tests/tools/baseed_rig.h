@@ -78,6 +78,15 @@ public:
         m_steps.push_back(s);
         return *this;
     }
+    // The right button held for one read, with the key (0: none).
+    Script& right(int32_t k)
+    {
+        Step s = rest();
+        s.right = true;
+        s.key = k;
+        m_steps.push_back(s);
+        return *this;
+    }
     Script& key(int32_t k)
     {
         Step s = rest();
