@@ -29,6 +29,8 @@ namespace baseed_cursor {
 constexpr float kCursorFar = 32768.0f;
 constexpr float kCursorNear = 1.0f;
 constexpr float kCursorRadius = 1.0f;
+// Every collidable object: the world tests take no mask (0) for any object.
+constexpr uint32_t kCursorAny = 0;
 // The pick thresholds of the kinds without a size of their own.
 constexpr float kPickLight = 50.0f;
 constexpr float kPickPathKey = 10.0f;
@@ -73,7 +75,7 @@ void cursor_place(zu_tbase* level, int32_t sx, int32_t sy)
     float x = 0.0f, y = 0.0f, z = 0.0f, nx = 0.0f, ny = 0.0f, nz = 0.0f;
     cursor_screenpoint(sx, sy, kCursorFar, &x, &y, &z);
     zu_tworld3d* world = zu_base_getworld3d(level);
-    if (!world || !zu_world3d_testcol3dcylinder(world, 0xFFFFFFFFu, &x, &y, &z, &nx, &ny, &nz, e.cameraposx,
+    if (!world || !zu_world3d_testcol3dcylinder(world, kCursorAny, &x, &y, &z, &nx, &ny, &nz, e.cameraposx,
                                                 e.cameraposy, e.cameraposz, kCursorRadius))
         cursor_screenpoint(sx, sy, kCursorNear, &x, &y, &z);
     e.cursorx = x;
