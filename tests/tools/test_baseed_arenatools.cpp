@@ -7,6 +7,9 @@
 // frame, with its picture in golden/winbox_baseed_dialog_<name>.png of the
 // build folder.
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../winbox/winbox_golden.h"
 #include "baseed_rig.h"
@@ -158,6 +161,21 @@ TEST_F(BaseedArenaTools, EveryElementGoesWhereTheCursorAndTheDialogsPutIt)
         s.snap(5);
         close(s);
     });
+    // The dialogs that took queued answers, by their titles.
+    std::vector<std::pair<int32_t, std::string>> asked;
+    for (int32_t i = 0; i < zu_winbox_answerlognb(); ++i) {
+        int32_t kind = -1;
+        const char* title = zu_winbox_answerlogget(i, &kind);
+        asked.emplace_back(kind, title);
+    }
+    const std::vector<std::pair<int32_t, std::string>> titles = {
+        {ZU_WINBOX_DIALOG_SELECT, "Select model"},
+        {ZU_WINBOX_DIALOG_SELECT, "Select path"},
+        {ZU_WINBOX_DIALOG_SELECT, "Select path key to insert"},
+        {ZU_WINBOX_DIALOG_MODIFY, "Pathfind name"},
+        {ZU_WINBOX_DIALOG_SELECT, "Select pathfind"},
+    };
+    EXPECT_EQ(asked, titles);
     ASSERT_EQ(zu_base_getnblight(level), lights + 1);
     ASSERT_EQ(zu_base_getnbeventbox(level), boxes + 1);
     ASSERT_EQ(zu_base_getnbpath(level), paths + 1);
