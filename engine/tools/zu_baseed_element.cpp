@@ -30,10 +30,14 @@ int32_t element_stemnumber(const char* name, const char* stem, size_t stemlength
 {
     const size_t length = std::strlen(name);
     if (length <= stemlength || length - stemlength > 5) return -1;
-    char prefix[ZU_BASEED_TEXTSIZE];
-    std::memcpy(prefix, name, stemlength);
-    prefix[stemlength] = 0;
-    if (zu_str_cmpcase(prefix, stem) != 0) return -1;
+    // Equal bytes are equal without case too: only a name that differs
+    // from the stem's bytes is compared the level's way.
+    if (std::memcmp(name, stem, stemlength) != 0) {
+        char prefix[ZU_BASEED_TEXTSIZE];
+        std::memcpy(prefix, name, stemlength);
+        prefix[stemlength] = 0;
+        if (zu_str_cmpcase(prefix, stem) != 0) return -1;
+    }
     const char* digits = name + stemlength;
     if (digits[0] == '0' && digits[1]) return -1;
     int32_t n = 0;
