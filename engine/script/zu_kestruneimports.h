@@ -3,7 +3,8 @@
 // option editor of the windows' system menu (zu_winbox) and of the sound
 // editor's "Option", and the script plug-in commands of the sound editor's
 // "Plugin" menu (zu_sound), the plug-ins that the level editor's exit
-// deletes and the 3D install of its camera loops (zu_baseed).
+// deletes, the 3D install of its camera loops and the redraw after each
+// change of its element tools (zu_baseed).
 //
 // The kernel hands this table down at its link step (zu_kestrune_link);
 // registrations outlive the modules' resets. Every row is null unless the
@@ -36,6 +37,10 @@ struct zu_tkestruneimports {
     // Installs the renderer with the engine options' flags, clipping, field
     // of view and background (failure: the caller installs it plainly).
     void (*installeng3d)(int32_t flags) = nullptr;
+    // The engine tree window redrawn; with full non-zero also the menu bar
+    // and one editor frame of the edited level (failure: nothing drawn, as
+    // while no kernel is installed).
+    void (*display)(int32_t full) = nullptr;
 };
 
 // Registers the kernel's table (null removes it).

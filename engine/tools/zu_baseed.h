@@ -69,11 +69,9 @@
 //   any non-zero button state counts as held.
 //
 // STAND-IN: zu_baseed_closeproject frees the project without asking to save
-// it, until the project file is built; the cursor placement and the graphs'
-// way test are not built yet, and the element tools (zu_baseed_element.h)
-// ask the kernel's tree window for a redraw through a stand-in (the
-// kernel's tree window and the ground generator read the held objects
-// through the final interface).
+// it, until the project file is built (the kernel's tree window and the
+// ground generator read the held objects through the final interface). The
+// element tools, the cursor and the way test are in zu_baseed_element.h.
 #pragma once
 #include <cstdint>
 

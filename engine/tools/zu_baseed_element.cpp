@@ -2,6 +2,7 @@
 // view and floor casts, the placement point and the axis drag loop.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "zu_actor.h"
 #include "zu_base.h"
@@ -14,10 +15,40 @@
 #include "zu_mouse.h"
 #include "zu_numeric.h"
 #include "zu_sound.h"
+#include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_winbox.h"
 #include "zu_world3d.h"
 #include "zu_world3d_test.h"
+
+namespace baseed_element {
+
+// The number n when the name is the stem followed by n as written in
+// decimal (no sign, no leading zero), the stem compared as the level
+// compares names (case ignored); -1 otherwise or above the largest number.
+int32_t element_stemnumber(const char* name, const char* stem, size_t stemlength)
+{
+    const size_t length = std::strlen(name);
+    if (length <= stemlength || length - stemlength > 5) return -1;
+    // Equal bytes are equal without case too: only a name that differs
+    // from the stem's bytes is compared the level's way.
+    if (std::memcmp(name, stem, stemlength) != 0) {
+        char prefix[ZU_BASEED_TEXTSIZE];
+        std::memcpy(prefix, name, stemlength);
+        prefix[stemlength] = 0;
+        if (zu_str_cmpcase(prefix, stem) != 0) return -1;
+    }
+    const char* digits = name + stemlength;
+    if (digits[0] == '0' && digits[1]) return -1;
+    int32_t n = 0;
+    for (const char* c = digits; *c; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        n = n * 10 + (*c - '0');
+    }
+    return n <= ZU_BASEED_FREENAMEMAX ? n : -1;
+}
+
+}  // namespace baseed_element
 
 void zu_baseed_freeactorname(zu_tbase* level, const char* base, char* name)
 {
@@ -25,11 +56,21 @@ void zu_baseed_freeactorname(zu_tbase* level, const char* base, char* name)
     zu_baseed_copyname(stem, base);
     // Room for the five digits of the largest number.
     stem[ZU_BASEED_TEXTSIZE - 6] = 0;
-    for (int32_t n = 0; n <= ZU_BASEED_FREENAMEMAX; ++n) {
-        std::snprintf(name, ZU_BASEED_TEXTSIZE, "%s%d", stem, n);
-        if (!zu_base_getnamedactor(level, name)) return;
+    // The numbers the actors' names take, in one pass over them: the first
+    // free one is at most the actor count.
+    const int32_t count = zu_base_getnbactor(level);
+    const int32_t last = count < ZU_BASEED_FREENAMEMAX ? count : ZU_BASEED_FREENAMEMAX;
+    std::vector<uint8_t> taken(size_t(last) + 1, 0);
+    const size_t stemlength = std::strlen(stem);
+    for (int32_t i = 0; i < count; ++i) {
+        const char* held = zu_actor_getname(zu_base_getindexedactor(level, i));
+        const int32_t n = held ? baseed_element::element_stemnumber(held, stem, stemlength) : -1;
+        if (n >= 0 && n <= last) taken[size_t(n)] = 1;
     }
+    int32_t n = 0;
+    while (n < last && taken[size_t(n)]) ++n;
     // Every number taken: the last one is used again.
+    std::snprintf(name, ZU_BASEED_TEXTSIZE, "%s%d", stem, n);
 }
 
 namespace baseed_element {

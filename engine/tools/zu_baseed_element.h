@@ -16,9 +16,9 @@
 //   zu_baseed_path.cpp     paths, their keys and their two dialogs
 //   zu_baseed_eventbox.cpp event boxes and their dialog
 //   zu_baseed_pathfind.cpp path-finding graphs, their graph and node dialogs
-//   zu_baseed_standin.cpp  STAND-IN: the editing display's three calls and
-//                          the kernel's 3D install and tree redraw, until
-//                          the display loop and the kernel's rows are built
+//   zu_baseed_cursor.cpp   the 3D cursor's placement, pick and context menu
+//   zu_baseed_kernel.cpp   the kernel's 3D install and full redraw through
+//                          its table
 //
 // Decisions of these files:
 // - Every tool takes the level it is given; a null level does nothing. An
@@ -206,6 +206,10 @@ void zu_baseed_pathfindtessellate(zu_tbase* level, int32_t index);
 void zu_baseed_pathfindautolink(zu_tbase* level, int32_t index);
 void zu_baseed_pathfindcleanup(zu_tbase* level, int32_t index);
 void zu_baseed_pathfindbuildway(zu_tbase* level, int32_t index);
+// The stored way between a start and a target node chosen from the lists,
+// drawn in red over one editor frame of the level camera until a frame with
+// the right button down and no key typed; at most as many hops as nodes.
+void zu_baseed_pathfindtest(zu_tbase* level, int32_t index);
 void zu_baseed_pathfindproperty(zu_tbase* level, int32_t index);
 // A node at the placement point ("node" and the first free number, the last
 // node's radius and id), then its dialog.
@@ -220,8 +224,33 @@ void zu_baseed_eventboxsave(zu_tbase* level, int32_t index, const char* name);
 void zu_baseed_eventboxproperty(zu_tbase* level, int32_t index);
 void zu_baseed_eventboxcopy(zu_tbase* level, int32_t index);
 
-// ---- zu_baseed_standin.cpp ----
-// The kernel's 3D install (flags 0, through its table) and tree window
-// redraw (STAND-IN: nothing).
+// ---- zu_baseed_cursor.cpp ----
+// The pointer in the level's view: the middle button flies the view (the
+// move loop), the left places the 3D cursor on the world (else on the
+// pointer ray at depth 1), the right opens "Submenu" at the pointer. 1 when
+// a button was handled in the viewport, else 0; no level clears the cursor.
+int32_t zu_baseed_updatecursorpos(zu_tbase* level);
+// The element the segment from the editor camera to the 3D cursor passes
+// near, tried kind by kind in this order, each from its first element.
+enum : int32_t {
+    ZU_BASEED_PICKNONE = 0,
+    ZU_BASEED_PICKACTOR,         // within its model's cylinder height or radius
+    ZU_BASEED_PICKLIGHT,         // within 50
+    ZU_BASEED_PICKEVENTBOX,      // within the box's enclosing radius
+    ZU_BASEED_PICKPATHKEY,       // within 10; sub: the key
+    ZU_BASEED_PICKPATHFINDNODE,  // within the node's radius; sub: the node
+};
+struct zu_tbaseedpick {
+    int32_t kind;
+    int32_t index;  // the element (the path or the graph for keys and nodes)
+    int32_t sub;
+};
+// 1 with the element in pick, else 0 (pick: PICKNONE).
+int32_t zu_baseed_pickelement(zu_tbase* level, zu_tbaseedpick* pick);
+
+// ---- zu_baseed_kernel.cpp ----
+// The kernel's 3D install (flags 0, through its table) and its full redraw:
+// the tree window, the menu bar and one editor frame (through its table;
+// nothing while no kernel runs).
 void zu_baseed_kernelinstalleng3d();
 void zu_baseed_kerneltreerefresh();

@@ -1,14 +1,23 @@
-// Level editor: the path-finding graph tools without a dialog: insert,
-// delete, load, save, rename, node delete, the link and unlink loops and the
-// graph module's automatic tools.
+// Level editor: the path-finding graph tools: insert, delete, load, save,
+// rename, node delete, the link and unlink loops, the graph module's
+// automatic tools, the graph and node dialogs and the way test.
 #include <cstdio>
 #include <cstring>
 
 #include "zu_base.h"
 #include "zu_baseed_element.h"
 #include "zu_baseed_internal.h"
+#include "zu_bitmap.h"
+#include "zu_driver.h"
+#include "zu_eng3d.h"
+#include "zu_keyboard.h"
+#include "zu_math.h"
+#include "zu_mouse.h"
 #include "zu_numeric.h"
 #include "zu_pathfind.h"
+#include "zu_render.h"
+#include "zu_screen.h"
+#include "zu_sound.h"
 #include "zu_winbox.h"
 
 namespace baseed_pathfind {
@@ -433,4 +442,80 @@ void zu_baseed_pathfindnodeproperty(zu_tbase* level, int32_t index, int32_t node
         zu_pathfind_setnoderadius(graph, node, float(radius));
         zu_pathfind_setnodeid(graph, node, int32_t(id));
     }
+}
+
+// ---- the way test ----
+
+namespace baseed_pathfind {
+
+// The stored way from the start to the target in red: the outline of every
+// node on it, and four lines per hop from a link radius beside the hop's
+// first node to its next one. A way never has more hops than the graph has
+// nodes, so tables that would lead in a circle end there.
+void pathfind_drawway(zu_tpathfind* graph, int32_t start, int32_t target, const float cam[3])
+{
+    static constexpr int32_t kTurns[4][3] = {{0, 2048, 0}, {0, -2048, 0}, {2048, 0, 0}, {-2048, 0, 0}};
+    const zu_tbaseed& e = ptr_tbaseed;
+    const int32_t red = zu_bitmap_pixelconvert24to16(255, 0, 0);
+    int32_t current = start, next = -1;
+    float radius = 0.0f, distance = 0.0f;
+    for (int32_t hops = 0, n = zu_pathfind_getnbnode(graph);
+         hops < n && current != target && zu_pathfind_getnodeway(graph, current, target, &next, &radius, &distance) == 0;
+         ++hops) {
+        if (next < 0 || next >= n) break;
+        float a[3], b[3];
+        zu_pathfind_getnodepos(graph, current, &a[0], &a[1], &a[2]);
+        zu_pathfind_getnodepos(graph, next, &b[0], &b[1], &b[2]);
+        zu_render_fastsphere3d(cam[0], cam[1], cam[2], e.matrixa, a[0], a[1], a[2],
+                               zu_pathfind_getnoderadius(graph, current), red);
+        zu_render_fastsphere3d(cam[0], cam[1], cam[2], e.matrixa, b[0], b[1], b[2],
+                               zu_pathfind_getnoderadius(graph, next), red);
+        float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float length = zu_driver_sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (length != 0.0f)
+            for (float& v : d) v /= length;
+        for (const auto& turn : kTurns) {
+            float o[3];
+            zu_math_angletomatrixyzx(e.matrixb, turn[0], turn[1], turn[2]);
+            zu_math_matrixtransform3d(e.matrixb, d[0] * radius, d[1] * radius, d[2] * radius, &o[0], &o[1], &o[2]);
+            zu_render_fastline3d(cam[0], cam[1], cam[2], e.matrixa, a[0] + o[0], a[1] + o[1], a[2] + o[2], b[0], b[1],
+                                 b[2], red);
+        }
+        current = next;
+    }
+}
+
+}  // namespace baseed_pathfind
+
+void zu_baseed_pathfindtest(zu_tbase* level, int32_t index)
+{
+    using namespace baseed_pathfind;
+    zu_tpathfind* graph = pathfind_resolve(level, index);
+    if (!graph) return;
+    const int32_t start = pathfind_choosenode(graph, "Select parent node");
+    if (start < 0) return;
+    zu_baseed_kernelinstalleng3d();
+    zu_sound_init();
+    zu_baseed_installdisplay(level);
+    float cam[3];
+    int32_t ang[3];
+    zu_base_getcamerapos(level, &cam[0], &cam[1], &cam[2]);
+    zu_base_getcameraang(level, &ang[0], &ang[1], &ang[2]);
+    const int32_t target = pathfind_choosenode(graph, "Select target node to link");
+    if (target >= 0 && target != start) {
+        zu_baseed_display(level);
+        zu_math_angletomatrixxzy(ptr_tbaseed.matrixa, ang[0], ang[1], ang[2]);
+        pathfind_drawway(graph, start, target, cam);
+        // Shown until a frame with the right button down and no key typed.
+        zu_drivermodal watchdog("zu_baseed_pathfindtest");
+        for (;;) {
+            watchdog.round();
+            zu_screen_flush();
+            const bool typed = zu_keyboard_inkey() != 0;
+            if (!typed && zu_mouse_getrightbutton(0) != 0) break;
+        }
+    }
+    zu_baseed_uninstalldisplay(level);
+    zu_sound_reset();
+    zu_eng3d_uninstall();
 }

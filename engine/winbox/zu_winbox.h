@@ -486,7 +486,15 @@ int32_t zu_winbox_answerqueue(int32_t dialog, int32_t result, const char* text);
 // Takes the oldest answer queued for the dialog: 1, or 0 when none is. The
 // text is copied into text (size bytes, terminated) when both are given.
 int32_t zu_winbox_answertake(int32_t dialog, int32_t* result, char* text, int32_t size);
+// As zu_winbox_answertake, the answer taken logged with the dialog's title
+// (zu_winbox_answertake logs an empty one).
+int32_t zu_winbox_answertaketitled(int32_t dialog, const char* title, int32_t* result, char* text, int32_t size);
 int32_t zu_winbox_answercount(int32_t dialog);
+// The log of the answers taken, oldest first (the last 64): its length, and
+// entry i's title with its dialog kind in *dialog (null outside the log).
+int32_t zu_winbox_answerlognb();
+const char* zu_winbox_answerlogget(int32_t index, int32_t* dialog);
+// Empties the queues and the log.
 void zu_winbox_answerclear();
 
 // The boxes (zu_winbox_boxes.cpp).

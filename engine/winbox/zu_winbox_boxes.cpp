@@ -181,7 +181,7 @@ int32_t zu_winbox_request(const char* message, int32_t x, int32_t y)
     zu_winbox_printconsol("");
     zu_winbox_printconsol(message ? message : "");
     int32_t answer = 0;
-    if (zu_winbox_answertake(ZU_WINBOX_DIALOG_REQUEST, &answer, nullptr, 0)) {
+    if (zu_winbox_answertaketitled(ZU_WINBOX_DIALOG_REQUEST, message, &answer, nullptr, 0)) {
         answer = answer == 0 ? 0 : -1;
         zu_winbox_printconsol(answer == 0 ? "Ok." : "Cancel.");
         return answer;

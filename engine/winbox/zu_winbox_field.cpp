@@ -453,7 +453,7 @@ zu_tfield* zu_winbox_field(zu_tfield* field, const char* title, zu_twinboxtreese
     {
         char path[kText];
         int32_t result = 0;
-        if (zu_winbox_answertake(ZU_WINBOX_DIALOG_FIELDEDITOR, &result, path, kText))
+        if (zu_winbox_answertaketitled(ZU_WINBOX_DIALOG_FIELDEDITOR, title, &result, path, kText))
             return winbox_field_answered(field, path);
     }
     ptr_twinbox.fielddepth++;

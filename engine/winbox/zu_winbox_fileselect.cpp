@@ -396,7 +396,7 @@ void zu_winbox_fileselect(const char* title, const char* extensions, char* path,
     if (zu_kos_getfield(s.filter, s.extensions, 0) < 0) s.filter[0] = 0;
     int32_t result = 0;
     char answer[kName];
-    if (zu_winbox_answertake(ZU_WINBOX_DIALOG_FILE, &result, answer, sizeof answer)) {
+    if (zu_winbox_answertaketitled(ZU_WINBOX_DIALOG_FILE, title, &result, answer, sizeof answer)) {
         if (result < 0) path[0] = 0;
         else winbox_fileselect_copytext(path, answer);
         finish(path, s.filter);

@@ -43,10 +43,10 @@ void button(zu_twbwindow* w, const char* name, int32_t x, int32_t y)
 }
 
 // A queued answer: 1 when one was taken; *ok when it was Ok, with its text.
-bool winbox_modify_answered(bool* ok, char* text)
+bool winbox_modify_answered(const char* title, bool* ok, char* text)
 {
     int32_t r = -1;
-    if (!zu_winbox_answertake(ZU_WINBOX_DIALOG_MODIFY, &r, text, zu_winboxlayout::kTextSize)) return false;
+    if (!zu_winbox_answertaketitled(ZU_WINBOX_DIALOG_MODIFY, title, &r, text, zu_winboxlayout::kTextSize)) return false;
     *ok = r == 0;
     return true;
 }
@@ -59,7 +59,7 @@ void textdialog(const char* title, char* text, int32_t x, int32_t y, bool passwo
     if (!text) return;
     char local[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (winbox_modify_answered(&ok, local)) {
+    if (winbox_modify_answered(title, &ok, local)) {
         if (ok) winbox_modify_copytext(text, local);
         wipe(local, sizeof local);
         return;
@@ -92,7 +92,7 @@ void zu_winbox_modify(const char* title, int32_t* value, int32_t min, int32_t ma
     if (!value) return;
     char answer[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (winbox_modify_answered(&ok, answer)) {
+    if (winbox_modify_answered(title, &ok, answer)) {
         if (ok) {
             const int32_t v = zu_str_dectoint(answer);
             *value = v < min ? min : (v > max ? max : v);
@@ -118,12 +118,12 @@ void zu_winbox_modify(const char* title, int32_t* value, int32_t min, int32_t ma
     *value = local;
 }
 
-void zu_winbox_floatmodify(const char*, float* value, int32_t x, int32_t y, float min, float max)
+void zu_winbox_floatmodify(const char* title, float* value, int32_t x, int32_t y, float min, float max)
 {
     if (!value) return;
     char text[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (winbox_modify_answered(&ok, text)) {
+    if (winbox_modify_answered(title, &ok, text)) {
         if (ok) *value = clampfloat(zu_str_dectofloat(text), min, max);
         return;
     }
@@ -166,7 +166,7 @@ void zu_winbox_idmodify(const char* title, uint32_t* mask, int32_t x, int32_t y)
     if (!mask) return;
     char answer[zu_winboxlayout::kTextSize];
     bool ok = false;
-    if (winbox_modify_answered(&ok, answer)) {
+    if (winbox_modify_answered(title, &ok, answer)) {
         if (ok) *mask = uint32_t(strtoul(answer, nullptr, 0));
         return;
     }

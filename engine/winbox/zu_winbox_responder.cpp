@@ -4,8 +4,10 @@
 // first out). A dialog that finds an answer queued for it takes it and
 // returns it at once, without a window or a frame loop; with none queued it
 // runs its real loop. An answer is a result and a text (511 characters at
-// most, cut); the texts are never printed. The queue is part of the
-// toolkit's state: its reset empties it.
+// most, cut); the texts are never printed. Each answer taken is logged with
+// the dialog's kind and title (the last kLogged of them), so that a test can
+// tell which dialogs asked. The queue and the log are part of the toolkit's
+// state: its reset empties them.
 #include <cstring>
 
 #include "zu_winbox.h"
@@ -25,8 +27,17 @@ struct Queue {
     int32_t first, count;
 };
 
+constexpr int32_t kLogged = 64;
+
+struct Logged {
+    int32_t dialog;
+    char title[zu_winboxlayout::kTextSize];
+};
+
 struct Responder {
     Queue queue[ZU_WINBOX_DIALOGS];
+    Logged log[kLogged];
+    int32_t logfirst, logcount;
 };
 
 Responder g_responder;
@@ -54,9 +65,25 @@ int32_t zu_winbox_answerqueue(int32_t dialog, int32_t result, const char* text)
 
 int32_t zu_winbox_answertake(int32_t dialog, int32_t* result, char* text, int32_t size)
 {
+    return zu_winbox_answertaketitled(dialog, "", result, text, size);
+}
+
+int32_t zu_winbox_answertaketitled(int32_t dialog, const char* title, int32_t* result, char* text, int32_t size)
+{
     if (!valid(dialog)) return 0;
     Queue& q = g_responder.queue[dialog];
     if (q.count == 0) return 0;
+    Responder& r = g_responder;
+    Logged& l = r.log[(r.logfirst + r.logcount) % kLogged];
+    if (r.logcount < kLogged) r.logcount++;
+    else r.logfirst = (r.logfirst + 1) % kLogged;
+    l.dialog = dialog;
+    l.title[0] = 0;
+    if (title) {
+        const size_t n = strnlen(title, zu_winboxlayout::kTextSize - 1);
+        memcpy(l.title, title, n);
+        l.title[n] = 0;
+    }
     Answer& a = q.answer[q.first];
     if (result) *result = a.result;
     if (text && size > 0) {
@@ -71,5 +98,16 @@ int32_t zu_winbox_answertake(int32_t dialog, int32_t* result, char* text, int32_
 }
 
 int32_t zu_winbox_answercount(int32_t dialog) { return valid(dialog) ? g_responder.queue[dialog].count : 0; }
+
+int32_t zu_winbox_answerlognb() { return g_responder.logcount; }
+
+const char* zu_winbox_answerlogget(int32_t index, int32_t* dialog)
+{
+    const Responder& r = g_responder;
+    if (index < 0 || index >= r.logcount) return nullptr;
+    const Logged& l = r.log[(r.logfirst + index) % kLogged];
+    if (dialog) *dialog = l.dialog;
+    return l.title;
+}
 
 void zu_winbox_answerclear() { memset(&g_responder, 0, sizeof g_responder); }

@@ -77,11 +77,12 @@ int32_t winbox_select_choose(const zu_twinboxselect& e, int32_t* id, char* text)
 
 // A queued answer for a list: 1 when one was taken, with *result set as the
 // chooser returns it.
-int32_t winbox_select_answered(int32_t count, const zu_twinboxselect* entries, int32_t* id, char* text, int32_t* result)
+int32_t winbox_select_answered(const char* title, int32_t count, const zu_twinboxselect* entries, int32_t* id, char* text,
+                                int32_t* result)
 {
     int32_t r = -1;
     char answer[zu_winboxlayout::kTextSize];
-    if (!zu_winbox_answertake(ZU_WINBOX_DIALOG_SELECT, &r, answer, sizeof answer)) return 0;
+    if (!zu_winbox_answertaketitled(ZU_WINBOX_DIALOG_SELECT, title, &r, answer, sizeof answer)) return 0;
     for (int32_t i = 0; i < count; i++)
         if (entries[i].index == r && r >= 0) {
             *result = winbox_select_choose(entries[i], id, text);
@@ -117,7 +118,7 @@ int32_t runlist(const Layout& k, int32_t& scroll, const char* title, int32_t* id
         zu_array_sort(count, entries, int32_t(sizeof(zu_twinboxselect)), sortcompare, &buffer, nullptr);
     }
     int32_t result = -1;
-    if (winbox_select_answered(count, entries, id, text, &result)) {
+    if (winbox_select_answered(title, count, entries, id, text, &result)) {
         zu_winbox_freeselect();
         return result;
     }
@@ -373,7 +374,7 @@ int32_t zu_winbox_treeselect(zu_twinboxtreeselect* list, const char* title, int3
 {
     if (!zu_winbox_isinstalled() || !list || list->nbentry <= 0) return -1;
     int32_t result = -1;
-    if (winbox_select_answered(list->nbentry, list->entry, id, text, &result)) return result;
+    if (winbox_select_answered(title, list->nbentry, list->entry, id, text, &result)) return result;
     std::vector<int32_t> visible;
     for (;;) {
         zu_winbox_texteditorsetstartupcursor(0, 0);

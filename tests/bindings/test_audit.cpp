@@ -22,12 +22,12 @@ namespace {
 const std::set<std::string> kPending = {
     // The source, window and memory editors belong to the authoring tools.
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
-    // The level editor's cursor placement, the graphs' way test, project,
-    // script sources, worlds, scenes and texture editor come after its state,
-    // level files, render mode names, display, views and element tools.
-    "zu_baseed_updatecursorpos", "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
+    // The level editor's project, script sources, worlds, scenes and texture
+    // editor come after its state, level files, render mode names, display,
+    // views, element tools and cursor.
+    "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
     "zu_baseed_optimizetexture", "zu_baseed_generategeom", "zu_baseed_aquirecamera", "zu_baseed_updatecamera",
-    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_pathfindtest", "zu_baseed_saveproject",
+    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_saveproject",
     "zu_baseed_saveprojectfile", "zu_baseed_saveasprojectfile", "zu_baseed_closeproject", "zu_baseed_projectcreate",
     "zu_baseed_projectupdate", "zu_baseed_projectsetfield", "zu_baseed_projecteditfield",
     "zu_baseed_projectimportasset", "zu_baseed_projectfieldassethelp", "zu_baseed_importprojectfield",

@@ -39,6 +39,7 @@ struct Step {
     bool left = false, right = false, middle = false;
     int32_t key = 0;
     int32_t dx = 0, dy = 0, wheel = 0;
+    int32_t snap = -1;  // >= 0: the snapper sees the screen before this step
 };
 
 class Script {
@@ -78,6 +79,29 @@ public:
         m_steps.push_back(s);
         return *this;
     }
+    // A resting read before which the snapper is called with the id (the
+    // screen as the loop reading input shows it).
+    Script& snap(int32_t id)
+    {
+        Step s = rest();
+        s.snap = id;
+        m_steps.push_back(s);
+        return *this;
+    }
+    static void (*&snapper())(int32_t)
+    {
+        static void (*callback)(int32_t) = nullptr;
+        return callback;
+    }
+    // The right button held for one read, with the key (0: none).
+    Script& right(int32_t k)
+    {
+        Step s = rest();
+        s.right = true;
+        s.key = k;
+        m_steps.push_back(s);
+        return *this;
+    }
     Script& key(int32_t k)
     {
         Step s = rest();
@@ -98,6 +122,7 @@ public:
         Step s = rest();
         if (m_next < m_steps.size()) s = m_steps[m_next];
         ++m_next;
+        if (s.snap >= 0 && snapper()) snapper()(s.snap);
         zu_mouse_setposx(0, s.x);
         zu_mouse_setposy(0, s.y);
         zu_mouse_setdeltax(0, s.dx);

@@ -27,6 +27,8 @@ TEST_F(BaseedActor, TheFreeNameTakesTheFirstNumberNoActorHoldsWhateverTheCase)
         {{"tree0", "TREE1"}, "tree2"},
         {{"tree0", "tree2"}, "tree1"},
         {{"Tree0", "tree00", "tree"}, "tree1"},
+        {{"tree1", "TREE0", "tree2x", "tree-2", "tre2", "tree+2"}, "tree2"},
+        {{"tree0", "tree1", "tree2", "tree65536"}, "tree3"},
     };
     for (const Case& c : cases) {
         while (zu_base_getnbactor(level)) zu_base_deleteactor(level, 0);

@@ -86,6 +86,51 @@ TEST_F(Boxes, ResponderBoundsItsQueueAndTexts)
     EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_MODIFY), 0);
 }
 
+TEST_F(Boxes, ResponderLogsTheKindAndTitleOfEachDialogItAnswers)
+{
+    auto log = [] {
+        std::vector<std::pair<int32_t, std::string>> out;
+        for (int32_t i = 0; i < zu_winbox_answerlognb(); ++i) {
+            int32_t kind = -1;
+            out.emplace_back(0, zu_winbox_answerlogget(i, &kind));
+            out.back().first = kind;
+        }
+        return out;
+    };
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, 0, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_MODIFY, 0, "12");
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 1, "");
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "a.pth");
+    InputScript none;
+    run(none, [] { return zu_winbox_request("Delete it?", -1, -1); });
+    int32_t value = 0;
+    zu_winbox_modify("Link radius", &value, 1, 100, -1, -1);
+    zu_winbox_addselect(0, "a", 0);
+    zu_winbox_addselect(1, "b", 0);
+    EXPECT_EQ(zu_winbox_select("Select node", nullptr, nullptr, -1, -1, 0), 1);
+    char path[512] = {};
+    zu_winbox_fileselect("Load path", "pth", path, -1, -1);
+    // Without an answer queued nothing is logged.
+    EXPECT_EQ(zu_winbox_answertake(ZU_WINBOX_DIALOG_COLOR, nullptr, nullptr, 0), 0);
+    const std::vector<std::pair<int32_t, std::string>> expected = {{ZU_WINBOX_DIALOG_REQUEST, "Delete it?"},
+                                                                  {ZU_WINBOX_DIALOG_MODIFY, "Link radius"},
+                                                                  {ZU_WINBOX_DIALOG_SELECT, "Select node"},
+                                                                  {ZU_WINBOX_DIALOG_FILE, "Load path"}};
+    EXPECT_EQ(log(), expected);
+    EXPECT_EQ(zu_winbox_answerlogget(4, nullptr), nullptr);
+    EXPECT_EQ(zu_winbox_answerlogget(-1, nullptr), nullptr);
+    // The log keeps the last 64 answers; the reset empties it.
+    for (int32_t i = 0; i < 70; ++i) {
+        zu_winbox_answerqueue(ZU_WINBOX_DIALOG_MODIFY, 0, "1");
+        zu_winbox_modify(std::to_string(i).c_str(), &value, 1, 100, -1, -1);
+    }
+    ASSERT_EQ(zu_winbox_answerlognb(), 64);
+    EXPECT_STREQ(zu_winbox_answerlogget(0, nullptr), "6");
+    EXPECT_STREQ(zu_winbox_answerlogget(63, nullptr), "69");
+    zu_winbox_reset();
+    EXPECT_EQ(zu_winbox_answerlognb(), 0);
+}
+
 // ---- the request box ----
 
 TEST_F(Boxes, RequestAnsweredByTheResponderOpensNoWindow)

@@ -430,6 +430,12 @@ void zu_kestrune_installeng3d(int32_t flags)
 void zu_kestrune_uninstalleng3d() { zu_eng3d_uninstall(); }
 
 namespace {
+// The tree window exists only while the kernel is installed.
+void kestrune_redraw(int32_t full)
+{
+    if (g_kernel.installed) zu_kestrune_display(full);
+}
+
 // What the lower floors read of the kernel.
 constexpr zu_tkestruneimports kKestruneImports = {.open = zu_kestrune_command,
                                                   .optioneditor = zu_kestrune_option,
@@ -438,7 +444,8 @@ constexpr zu_tkestruneimports kKestruneImports = {.open = zu_kestrune_command,
                                                   .pluginlaunch = zu_kestrune_pluginlaunch,
                                                   .getnbplugin = zu_kestrune_getnbplugin,
                                                   .deleteplugin = zu_kestrune_deleteplugin,
-                                                  .installeng3d = zu_kestrune_installeng3d};
+                                                  .installeng3d = zu_kestrune_installeng3d,
+                                                  .display = kestrune_redraw};
 }  // namespace
 
 void zu_kestrune_link() { zu_kestruneimports_set(&kKestruneImports); }

@@ -8,13 +8,15 @@
 // portals and occluders, come with the level and world modules; until then
 // their kind nodes list nothing. A full redraw draws one editor frame of the
 // edited level (else world, else scene) between the renderer's and the
-// sound's install and removal.
+// sound's install and removal; inside an editor loop, which has them and the
+// editing display up already, on those.
 #include <string>
 
 #include "zu_actor.h"
 #include "zu_base.h"
 #include "zu_baseed.h"
 #include "zu_bitmap.h"
+#include "zu_eng3d.h"
 #include "zu_field.h"
 #include "zu_kestrune_internal.h"
 #include "zu_material3d.h"
@@ -174,13 +176,21 @@ void zu_kestrune_display(int32_t flag)
     }
 
     if (flag) {
-        zu_kestrune_installeng3d(0);
-        zu_sound_init();
+        // Inside an editor loop the renderer and the editing display are
+        // already up: the frame is drawn on them, not installed again.
+        const bool renderer = !zu_eng3d_isinstalled();
+        const bool shown = zu_baseed_geteditmode() == ZU_BASEED_EDITDISPLAY;
+        if (renderer) {
+            zu_kestrune_installeng3d(0);
+            zu_sound_init();
+        }
         zu_tbase* level = zu_baseed_getptrbase();
-        zu_baseed_installdisplay(level);
+        if (!shown) zu_baseed_installdisplay(level);
         zu_baseed_display(level);
-        zu_baseed_uninstalldisplay(level);
-        zu_sound_reset();
-        zu_kestrune_uninstalleng3d();
+        if (!shown) zu_baseed_uninstalldisplay(level);
+        if (renderer) {
+            zu_sound_reset();
+            zu_kestrune_uninstalleng3d();
+        }
     }
 }
