@@ -48,8 +48,7 @@
 //   headless run whose input never brings Escape ends instead of hanging;
 //   any non-zero button state counts as held.
 //
-// STAND-IN: zu_baseed_closeproject frees the project without asking to save
-// it, until the project file is built; the cursor placement and the graphs'
+// STAND-IN: the cursor placement and the graphs'
 // way test are not built yet, and the element tools (zu_baseed_element.h)
 // ask the kernel's tree window for a redraw through a stand-in (the
 // kernel's tree window and the ground generator read the held objects
@@ -183,10 +182,52 @@ zu_ttexteditor* zu_baseed_getindexedbasic(int32_t index);  // null outside the l
 // source held is not freed (it is the caller's). Nothing for a null document.
 void zu_baseed_setindexedbasic(int32_t index, zu_ttexteditor* document);
 
+// ---- zu_baseed_prjt.cpp: the project file ----
+// Reads the project file (closing the open project first): the level
+// argument, or null when it is the editor's own level (the close frees it).
+// A damaged file leaves no project open and says so on the console.
+zu_tbase* zu_baseed_loadproject(zu_tbase* level, const char* name);
+// Writes the project file, replacing the old one only when complete.
+void zu_baseed_saveproject(const char* name);
+
 // ---- zu_baseed_project.cpp ----
 void zu_baseed_freeproject();
-void zu_baseed_closeproject();  // STAND-IN: frees without the save question
+// Asks to save the project and level when a project is open, then frees it.
+void zu_baseed_closeproject();
+// "Load project", then "Select level" among the keys level0, level1 ...: the
+// edited level (null when none was chosen).
+zu_tbase* zu_baseed_loadprojectfile(zu_tbase* level);
+// Saves project and level (with the ".bak" copies and the read-only retry);
+// without a project file name, saveasprojectfile.
+void zu_baseed_saveprojectfile();
+void zu_baseed_saveasprojectfile();
+zu_tfield* zu_baseed_projectgetfield();
+void zu_baseed_projectsetfield(zu_tfield* field);
+void zu_baseed_projecteditfield();
+void zu_baseed_projectsetworkingdirectory(const char* directory);
+const char* zu_baseed_projectgetworkingdirectory();
+void zu_baseed_projectselectworkingdirectory();
 void zu_baseed_projectgotoworkingdirectory();
+
+// ---- zu_baseed_create.cpp ----
+// A new project in the workspaces folder, by its dialogs.
+void zu_baseed_projectcreate();
+// Adds the missing default keys and standard sources (no project: create).
+void zu_baseed_projectupdate();
+
+// ---- zu_baseed_asset.cpp ----
+// Imports the project field's assets into the edited level: all, the
+// textures, or one entry; by name (no list) or from the list "Select asset".
+void zu_baseed_projectimportasset(const char* name);
+void zu_baseed_projectfieldassethelp();
+// "project.cfg" read into, or written from, the project field.
+void zu_baseed_importprojectfield();
+void zu_baseed_exportprojectfield();
+
+// ---- zu_baseed_levelcfg.cpp: the level text file ----
+// The edited level's settings written to, or read from, its name + ".cfg".
+void zu_baseed_exportlevel();
+void zu_baseed_importlevel();
 
 // ---- zu_baseed_base.cpp ----
 zu_tbase* zu_baseed_newbase(zu_tbase* level);

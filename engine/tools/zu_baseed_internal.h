@@ -27,6 +27,26 @@ int32_t zu_baseed_projectkeyint(const char* key);
 // Frees the precompiled header image, the script sources and the project
 // field (freeproject's own part, without the level and the texture cache).
 void zu_baseed_freeprojectrecords();
+// Clears the password buffer (the stores cannot be left out).
+void zu_baseed_wipepassword();
+// Writes the project file: 0, or -1 when it could not replace the file.
+int32_t zu_baseed_writeproject(const char* name);
+// The driver's current directory always reads "/": the editor enters its
+// directories through here and keeps the one it entered ("/" at the start,
+// from the top of the roots). 0, or -1 (nothing changed) for a refused or
+// missing directory.
+int32_t zu_baseed_enterdirectory(const char* directory);
+const char* zu_baseed_currentdirectory();
+void zu_baseed_resetdirectory();  // forgets it: "/" again
+// The level's text lines as a new document, and a document's lines applied
+// to the level (the level text file's writer and reader without the file).
+zu_ttexteditor* zu_baseed_exportleveltext(zu_tbase* level);
+void zu_baseed_importleveltext(zu_tbase* level, zu_ttexteditor* document);
+// The "assetfield" blocks of a document into the project field, and the
+// project field as such a block (the "project.cfg" reader and writer
+// without the file).
+void zu_baseed_importprojectfieldtext(zu_ttexteditor* document);
+zu_ttexteditor* zu_baseed_exportprojectfieldtext();
 
 // A view camera: position and integer angles (8192 units per turn).
 struct zu_tbaseedcamera {

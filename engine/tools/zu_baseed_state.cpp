@@ -78,6 +78,7 @@ void releaseowned()
 int32_t zu_baseed_install()
 {
     releaseowned();
+    zu_baseed_resetdirectory();
     ptr_tbaseed.matrixa = zu_math_matrixnew();
     ptr_tbaseed.matrixb = zu_math_matrixnew();
     ptr_tbaseed.scn3dselection = zu_xarray_newarraydebug(4, kBaseedSource, __LINE__);

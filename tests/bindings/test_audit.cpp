@@ -27,13 +27,9 @@ const std::set<std::string> kPending = {
     // level files, render mode names, display, views and element tools.
     "zu_baseed_updatecursorpos", "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
     "zu_baseed_optimizetexture", "zu_baseed_generategeom", "zu_baseed_aquirecamera", "zu_baseed_updatecamera",
-    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_pathfindtest", "zu_baseed_saveproject",
-    "zu_baseed_saveprojectfile", "zu_baseed_saveasprojectfile", "zu_baseed_closeproject", "zu_baseed_projectcreate",
-    "zu_baseed_projectupdate", "zu_baseed_projectsetfield", "zu_baseed_projecteditfield",
-    "zu_baseed_projectimportasset", "zu_baseed_projectfieldassethelp", "zu_baseed_importprojectfield",
-    "zu_baseed_exportprojectfield", "zu_baseed_importlevel", "zu_baseed_exportlevel",
-    "zu_baseed_projectsetworkingdirectory", "zu_baseed_projectselectworkingdirectory",
-    "zu_baseed_projectgotoworkingdirectory", "zu_baseed_newbasic", "zu_baseed_replacebasic", "zu_baseed_deletebasic",
+    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_pathfindtest",
+    "zu_baseed_projectcreate", "zu_baseed_projectupdate", "zu_baseed_projectimportasset",
+    "zu_baseed_newbasic", "zu_baseed_replacebasic", "zu_baseed_deletebasic",
     "zu_baseed_basicproperty", "zu_baseed_editbasic", "zu_baseed_compilebasic", "zu_baseed_recompileallbasic",
     "zu_baseed_basicsetflagcompile", "zu_baseed_basicresetflagcompile", "zu_baseed_basicgetflagcompile",
     "zu_baseed_basicsetflagrecompile", "zu_baseed_basicresetflagrecompile", "zu_baseed_basicgetflagrecompile",
@@ -61,8 +57,7 @@ const std::set<std::string> kPending = {
     "zu_baseed_scn3dobj3dspheremap", "zu_baseed_scn3dobj3dsetcollisionid", "zu_baseed_scn3dobj3dcreatebox",
     "zu_baseed_scn3dobj3dcreatesphere", "zu_baseed_scn3dtextureproperty", "zu_baseed_scn3dtextureinsert",
     "zu_baseed_scn3dtexturedelete", "zu_baseed_scn3dtexturereplace", "zu_baseed_scn3dprintstatus",
-    "zu_baseed_loadproject", "zu_baseed_loadprojectfile", "zu_baseed_projectgetfield",
-    "zu_baseed_projectgetworkingdirectory", "zu_baseed_basicgetlevel", "zu_baseed_basicgetkoxname",
+    "zu_baseed_basicgetlevel", "zu_baseed_basicgetkoxname",
     "zu_baseed_basicgetlocation", "zu_baseed_buildworld3d", "zu_baseed_loadworld3d", "zu_baseed_loadscn3d",
 };
 
