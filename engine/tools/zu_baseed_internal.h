@@ -38,6 +38,10 @@ int32_t zu_baseed_writeproject(const char* name);
 int32_t zu_baseed_enterdirectory(const char* directory);
 const char* zu_baseed_currentdirectory();
 void zu_baseed_resetdirectory();  // forgets it: "/" again
+// The typed project name made a directory name (lower case, blanks "_")
+// into out (512 bytes): false, out empty, for an empty name or one holding a
+// separator, ":" or "..".
+bool zu_baseed_projectname(const char* typed, char* out);
 // The level's text lines as a new document, and a document's lines applied
 // to the level (the level text file's writer and reader without the file).
 zu_ttexteditor* zu_baseed_exportleveltext(zu_tbase* level);

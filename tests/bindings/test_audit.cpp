@@ -28,7 +28,6 @@ const std::set<std::string> kPending = {
     "zu_baseed_updatecursorpos", "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
     "zu_baseed_optimizetexture", "zu_baseed_generategeom", "zu_baseed_aquirecamera", "zu_baseed_updatecamera",
     "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_pathfindtest",
-    "zu_baseed_projectcreate", "zu_baseed_projectupdate", "zu_baseed_projectimportasset",
     "zu_baseed_newbasic", "zu_baseed_replacebasic", "zu_baseed_deletebasic",
     "zu_baseed_basicproperty", "zu_baseed_editbasic", "zu_baseed_compilebasic", "zu_baseed_recompileallbasic",
     "zu_baseed_basicsetflagcompile", "zu_baseed_basicresetflagcompile", "zu_baseed_basicgetflagcompile",
