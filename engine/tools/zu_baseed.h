@@ -10,9 +10,15 @@
 //                          mode, the held objects, helper model, world and
 //                          script pack insertion; the import table handed
 //                          down (zu_baseedimports.h)
-//   zu_baseed_basic.cpp    the project's script source records
-//   zu_baseed_project.cpp  freeing and closing the project, its working
-//                          directory
+//   zu_baseed_basic.cpp    the project's script sources, their window, text
+//                          edit, password and outside files
+//   zu_baseed_build.cpp    the build of the sources into the level's pack
+//   zu_baseed_prjt.cpp     the project file
+//   zu_baseed_project.cpp  opening, saving, closing and freeing the
+//                          project, its field and working directory
+//   zu_baseed_create.cpp   project creation and update
+//   zu_baseed_asset.cpp    the project field's assets, "project.cfg"
+//   zu_baseed_levelcfg.cpp the level text file
 //   zu_baseed_base.cpp     level files: new, load, save, merge, close, name
 //                          and field, the sort of update, the 3D cursor
 //   zu_baseed_display.cpp  the editor frame: install, one or four views,
@@ -189,6 +195,57 @@ void zu_baseed_setindexedbasic(int32_t index, zu_ttexteditor* document);
 zu_tbase* zu_baseed_loadproject(zu_tbase* level, const char* name);
 // Writes the project file, replacing the old one only when complete.
 void zu_baseed_saveproject(const char* name);
+
+// Sources chosen by index (-1: from a list; out of range: nothing).
+void zu_baseed_newbasic();
+void zu_baseed_deletebasic(int32_t index);
+void zu_baseed_replacebasic(int32_t index);
+// The window "Kos basic property" (300 x 79).
+void zu_baseed_basicproperty(int32_t index);
+// The text editor on a copy of the source, kept when the user saves it.
+void zu_baseed_editbasic(int32_t index);
+void zu_baseed_basicsetflagcompile(int32_t index);
+void zu_baseed_basicresetflagcompile(int32_t index);
+int32_t zu_baseed_basicgetflagcompile(int32_t index);
+void zu_baseed_basicsetflagrecompile(int32_t index);
+void zu_baseed_basicresetflagrecompile(int32_t index);
+int32_t zu_baseed_basicgetflagrecompile(int32_t index);
+void zu_baseed_basicsetflagautosave(int32_t index);
+void zu_baseed_basicresetflagautosave(int32_t index);
+int32_t zu_baseed_basicgetflagautosave(int32_t index);
+int32_t zu_baseed_basicgetflagprecompiledheader(int32_t index);
+void zu_baseed_basicsetflagprecompiledheader(int32_t index, int32_t on);
+const char* zu_baseed_basicgetlevel(int32_t index);
+void zu_baseed_basicsetlevel(int32_t index, const char* text);
+const char* zu_baseed_basicgetkoxname(int32_t index);
+void zu_baseed_basicsetkoxname(int32_t index, const char* text);
+const char* zu_baseed_basicgetlocation(int32_t index);
+void zu_baseed_basicsetlocation(int32_t index, const char* text);
+void zu_baseed_basicgetpos(int32_t index, int32_t* line, int32_t* column);
+void zu_baseed_basicsetpos(int32_t index, int32_t line, int32_t column);
+void zu_baseed_basicgetobject(int32_t index, int32_t* size, void** address);
+// The source takes the bytes over (allocated with zu_mem); the code it held
+// before is freed.
+void zu_baseed_basicsetobject(int32_t index, int32_t size, void* address);
+void zu_baseed_basicfreeobject(int32_t index);
+// A non-empty text becomes the password, else the masked dialog edits it.
+// The password is never printed, logged or saved, and is wiped when the
+// project is freed.
+void zu_baseed_basicsetpassword(const char* password);
+void zu_baseed_basicencryptall();
+void zu_baseed_basicdecryptall();
+void zu_baseed_basicimport(int32_t index);
+void zu_baseed_basicexport(int32_t index);
+void zu_baseed_basicimportall();
+void zu_baseed_basicexportall();
+
+// ---- zu_baseed_build.cpp ----
+// The recompile bit of the named source after propagation (0 for no source).
+int32_t zu_baseed_compilebasicdependency(const char* name);
+// Compiles, links and packs the sources into the level's pack (null: no pack
+// is set, the header image and object code are kept).
+void zu_baseed_compilebasic(zu_tbase* level);
+void zu_baseed_recompileallbasic(zu_tbase* level);
 
 // ---- zu_baseed_project.cpp ----
 void zu_baseed_freeproject();

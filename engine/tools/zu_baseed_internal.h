@@ -20,6 +20,12 @@ void zu_baseed_freescn3d();
 // empty, when the allocator cannot give the block (a console line naming the
 // caller) or when the read comes short ("<caller>() error: file truncated!").
 void* zu_baseed_readwhole(const char* name, const char* caller, const char* source, int32_t* size);
+// Replaces the named file with the bytes (written beside it and renamed into
+// place when complete): 0, or -1 when the file was not replaced.
+int32_t zu_baseed_writewhole(const char* name, const void* bytes, int32_t size);
+// One source's outside files read in, or written out.
+void zu_baseed_basicimportone(int32_t index);
+void zu_baseed_basicexportone(int32_t index);
 // Frees the helper model and sets it null.
 void zu_baseed_freehelpermodel();
 // The whole value of a project key as an int (0 without the key or a project).

@@ -21,6 +21,8 @@ constexpr char kBaseedTwinsSource[] = "zu_baseed";
 // Bit i: parameter i.
 constexpr uint32_t kFirst = 1u;
 constexpr uint32_t kSecond = 2u;
+constexpr uint32_t kThird = 4u;
+constexpr uint32_t kSecondAndThird = 6u;
 constexpr uint32_t kAllThree = 7u;
 
 const zu_tkosbinding kBaseedTwinsBindings[] = {
@@ -153,9 +155,42 @@ const zu_tkosbinding kBaseedTwinsBindings[] = {
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_projectsetworkingdirectory),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_projectselectworkingdirectory),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_projectgotoworkingdirectory),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_newbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_replacebasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_deletebasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicproperty),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_editbasic),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_compilebasic, .open = kFirst),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_recompileallbasic),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getnbbasic),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_setindexedbasic),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_insertbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetflagcompile),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicresetflagcompile),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicgetflagcompile),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetflagrecompile),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicresetflagrecompile),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicgetflagrecompile),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicgetflagprecompiledheader),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetflagprecompiledheader),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetflagautosave),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicresetflagautosave),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicgetflagautosave),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetkoxname),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetlevel),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_basicgetpos, .byref = kSecondAndThird),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetpos),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_basicgetobject, .byref = kSecondAndThird),
+    ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_basicsetobject, .open = kThird),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicfreeobject),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetlocation),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicsetpassword),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicencryptall),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicdecryptall),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicimport),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicexport),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicimportall),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicexportall),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getrendershortnameindex),
     ZU_KOSBINDWITH(kBaseedTwinsSource, zu_baseed_getindexedrendershortname, .check = kSecond),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_selectshortnamedrender),
@@ -176,6 +211,9 @@ const zu_tkosbinding kBaseedTwinsBindings[] = {
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_projectgetworkingdirectory),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getnamedbasic),
     ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_getindexedbasic),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicgetlevel),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicgetkoxname),
+    ZU_KOSBIND(kBaseedTwinsSource, zu_baseed_basicgetlocation),
 };
 
 }  // namespace

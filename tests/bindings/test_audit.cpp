@@ -28,16 +28,7 @@ const std::set<std::string> kPending = {
     "zu_baseed_updatecursorpos", "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
     "zu_baseed_optimizetexture", "zu_baseed_generategeom", "zu_baseed_aquirecamera", "zu_baseed_updatecamera",
     "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_pathfindtest",
-    "zu_baseed_newbasic", "zu_baseed_replacebasic", "zu_baseed_deletebasic",
-    "zu_baseed_basicproperty", "zu_baseed_editbasic", "zu_baseed_compilebasic", "zu_baseed_recompileallbasic",
-    "zu_baseed_basicsetflagcompile", "zu_baseed_basicresetflagcompile", "zu_baseed_basicgetflagcompile",
-    "zu_baseed_basicsetflagrecompile", "zu_baseed_basicresetflagrecompile", "zu_baseed_basicgetflagrecompile",
-    "zu_baseed_basicgetflagprecompiledheader", "zu_baseed_basicsetflagprecompiledheader",
-    "zu_baseed_basicsetflagautosave", "zu_baseed_basicresetflagautosave", "zu_baseed_basicgetflagautosave",
-    "zu_baseed_basicsetkoxname", "zu_baseed_basicsetlevel", "zu_baseed_basicgetpos", "zu_baseed_basicsetpos",
-    "zu_baseed_basicgetobject", "zu_baseed_basicsetobject", "zu_baseed_basicfreeobject", "zu_baseed_basicsetlocation",
-    "zu_baseed_basicsetpassword", "zu_baseed_basicencryptall", "zu_baseed_basicdecryptall", "zu_baseed_basicimport",
-    "zu_baseed_basicexport", "zu_baseed_basicimportall", "zu_baseed_basicexportall", "zu_baseed_textureeditor",
+    "zu_baseed_textureeditor",
     "zu_baseed_edittexture", "zu_baseed_saveworld3d", "zu_baseed_saveasworld3d", "zu_baseed_convertworld3dtoscn3d",
     "zu_baseed_mergeworld3duserdata", "zu_baseed_generateworld3dgeom", "zu_baseed_testworld3d",
     "zu_baseed_closeworld3d", "zu_baseed_savescn3d", "zu_baseed_saveasscn3d", "zu_baseed_mergescn3d",
@@ -56,8 +47,7 @@ const std::set<std::string> kPending = {
     "zu_baseed_scn3dobj3dspheremap", "zu_baseed_scn3dobj3dsetcollisionid", "zu_baseed_scn3dobj3dcreatebox",
     "zu_baseed_scn3dobj3dcreatesphere", "zu_baseed_scn3dtextureproperty", "zu_baseed_scn3dtextureinsert",
     "zu_baseed_scn3dtexturedelete", "zu_baseed_scn3dtexturereplace", "zu_baseed_scn3dprintstatus",
-    "zu_baseed_basicgetlevel", "zu_baseed_basicgetkoxname",
-    "zu_baseed_basicgetlocation", "zu_baseed_buildworld3d", "zu_baseed_loadworld3d", "zu_baseed_loadscn3d",
+    "zu_baseed_buildworld3d", "zu_baseed_loadworld3d", "zu_baseed_loadscn3d",
 };
 
 // Whole lists whose module does not register them yet.
