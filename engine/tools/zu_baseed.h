@@ -19,6 +19,7 @@
 //   zu_baseed_create.cpp   project creation and update
 //   zu_baseed_asset.cpp    the project field's assets, "project.cfg"
 //   zu_baseed_levelcfg.cpp the level text file
+//   zu_baseed_test.cpp     test runs, scene import, optimisations, camera
 //   zu_baseed_base.cpp     level files: new, load, save, merge, close, name
 //                          and field, the sort of update, the 3D cursor
 //   zu_baseed_display.cpp  the editor frame: install, one or four views,
@@ -246,6 +247,22 @@ int32_t zu_baseed_compilebasicdependency(const char* name);
 // is set, the header image and object code are kept).
 void zu_baseed_compilebasic(zu_tbase* level);
 void zu_baseed_recompileallbasic(zu_tbase* level);
+
+// ---- zu_baseed_test.cpp ----
+// Lights, actors, path keys, graph nodes and event boxes from the scene's
+// named objects (null: chosen in "Select scene to import"); the scene is
+// freed (the editor lets go of it first when it is its own).
+void zu_baseed_importassetfromscn3d(zu_tbase* level, zu_tscn3d* scene);
+void zu_baseed_optimizeanim(zu_tbase* level);
+void zu_baseed_optimizetexture(zu_tbase* level);
+void zu_baseed_generategeom(zu_tbase* level);
+// The editor camera from the level's camera, and back.
+void zu_baseed_aquirecamera(zu_tbase* level);
+void zu_baseed_updatecamera(zu_tbase* level);
+// The fly-through of a level with a world, until Escape.
+void zu_baseed_testbase(zu_tbase* level);
+// The level run as in the game with its scripts, until it quits or key 0.
+void zu_baseed_test(zu_tbase* level);
 
 // ---- zu_baseed_project.cpp ----
 void zu_baseed_freeproject();

@@ -25,9 +25,7 @@ const std::set<std::string> kPending = {
     // The level editor's cursor placement, the graphs' way test, project,
     // script sources, worlds, scenes and texture editor come after its state,
     // level files, render mode names, display, views and element tools.
-    "zu_baseed_updatecursorpos", "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
-    "zu_baseed_optimizetexture", "zu_baseed_generategeom", "zu_baseed_aquirecamera", "zu_baseed_updatecamera",
-    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_pathfindtest",
+    "zu_baseed_updatecursorpos", "zu_baseed_pathfindtest",
     "zu_baseed_textureeditor",
     "zu_baseed_edittexture", "zu_baseed_saveworld3d", "zu_baseed_saveasworld3d", "zu_baseed_convertworld3dtoscn3d",
     "zu_baseed_mergeworld3duserdata", "zu_baseed_generateworld3dgeom", "zu_baseed_testworld3d",
