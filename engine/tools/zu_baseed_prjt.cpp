@@ -218,9 +218,10 @@ private:
                 b.cursorcolumn = c.readint();
                 c.close();
             }
-            int32_t next = -1;
-            if (c.open("ETXT", offset) >= 0) next = c.close();
-            if (next >= 0) {
+            int32_t next = -1, textbody = 0;
+            if (c.open("ETXT", offset, &textbody) >= 0) next = c.close();
+            // An empty ETXT is the writer's record without a document.
+            if (next >= 0 && textbody > 0) {
                 b.texteditor = zu_winbox_texteditorloadchunck(c.file, c.limit, offset);
                 if (!b.texteditor) return damage("ETXT");
             }
