@@ -9,6 +9,8 @@
 #include "zu_eventbox.h"
 #include "zu_field.h"
 #include "zu_keyboard.h"
+#include "zu_kos.h"
+#include "zu_kostools.h"
 #include "zu_light.h"
 #include "zu_path.h"
 #include "zu_pathfind.h"
@@ -16,6 +18,7 @@
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_sys.h"
+#include "zu_wbtexteditor.h"
 
 namespace baseedtestruntest {
 
@@ -139,6 +142,106 @@ TEST_F(BaseedTestRun, TheFlyThroughEndsOnEscapeAndKeepsTheSpeed)
     run(s, [&] { zu_baseed_testbase(level); });
     EXPECT_EQ(rec().movespeed, 7.0f);
     EXPECT_EQ(zu_baseed_geteditmode(), 0);
+}
+
+}  // namespace baseedtestruntest
+
+namespace baseedtestruntest {
+
+std::string textof(zu_ttexteditor* doc)
+{
+    std::string out;
+    for (int32_t n = 0; n < zu_winbox_texteditorgetnbline(doc); ++n) {
+        char* line = nullptr;
+        zu_winbox_texteditorgetline(doc, &line, nullptr, nullptr, n);
+        out += std::string(line ? line : "") + "\n";
+    }
+    return out;
+}
+
+// From an empty work root: a project created by its dialogs, the level's
+// source built into its pack, assets imported from a scene of named objects,
+// a test run that the level's class quits after 100 frames, project and
+// level saved and loaded back equal, the level text exported and imported
+// into a new level with equal settings.
+TEST_F(BaseedTestRun, EndToEnd)
+{
+    zu_kos_install();
+    zu_kostools_install();
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+    answer(ZU_WINBOX_DIALOG_MODIFY, 0, "End To End");
+    zu_baseed_projectcreate();
+    ASSERT_STREQ(rec().workingdirectory, "/workspaces/end_to_end");
+    ASSERT_EQ(rec().nbbasic, 64);
+    // The standard modules are not installed here: only the level's source
+    // is built.
+    for (int32_t i = 0; i < rec().nbbasic; ++i) rec().basic[i].flag = 0;
+    const int32_t own = rec().nbbasic - 1;
+    ASSERT_STREQ(zu_winbox_texteditorgetname(rec().basic[own].texteditor), "basic/level01/base.kos");
+    rec().basic[own].flag = ZU_BASEED_BASICCOMPILE;
+    for (const char* line : {"class base", "dim level,void", "dim pass,int", "dim frames,int", "label preinstall",
+                             "    callcfunction const::zu_kos_popvoid,level", "    end 0", "label manage",
+                             "    callcfunction const::zu_kos_popint,pass", "    if(pass,!=,0)", "        end 0",
+                             "    endif", "    frames += 1", "    if(frames,==,100)",
+                             "        callcfunction const::zu_base_setflagquit,level,7", "    endif", "    end 0"})
+        zu_winbox_texteditorinsertline(rec().basic[own].texteditor, line, -1, -1, -1);
+
+    zu_base_setname(level, "level01");
+    floor();
+    model("soldier");
+    zu_tscn3d* scene = zu_scn3d_new();
+    box(scene, "light_lamp", 0.0f, -100.0f, 0.0f);
+    box(scene, "actor-hero-soldier", 50.0f, 0.0f, 0.0f);
+    box(scene, "path-patrol-1", 10.0f, 0.0f, 0.0f);
+    zu_baseed_importassetfromscn3d(level, scene);
+    ASSERT_EQ(zu_base_getnbactor(level), 1);
+    // The level file keeps a light's radius to a few bits less than a float.
+    zu_light_setradius(zu_base_getnamedlight(level, "lamp"), 16.0f);
+
+    zu_baseed_compilebasic(level);
+    int32_t size = 0;
+    void* code = nullptr;
+    zu_base_getkoz(level, &size, &code);
+    ASSERT_GT(size, 0);
+    Script s;
+    run(s, [&] { zu_baseed_test(level); });
+    EXPECT_EQ(zu_baseed_geteditmode(), 0);
+
+    // Saved with the level, loaded back through the dialogs.
+    zu_driver_createdirectory("levels");
+    rec().base = level;
+    std::strcpy(rec().basefilename, "levels/level01.bse");
+    zu_tbase* held = level;
+    level = nullptr;  // the editor's now
+    zu_ttexteditor* text = zu_baseed_exportleveltext(held);
+    const int32_t sources = rec().nbbasic;
+    zu_baseed_saveprojectfile();
+    answer(ZU_WINBOX_DIALOG_REQUEST, -1);  // the open project: not saved again
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "end_to_end.prj");
+    pick(0);
+    zu_tbase* loaded = zu_baseed_loadprojectfile(nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(rec().nbbasic, sources);
+    zu_ttexteditor* again = zu_baseed_exportleveltext(loaded);
+    EXPECT_EQ(textof(again), textof(text));
+    zu_winbox_texteditorfree(again);
+
+    // The level text file into a new level of the same name.
+    zu_baseed_exportlevel();
+    zu_tbase* fresh = zu_base_new();
+    zu_base_setname(fresh, "level01");
+    zu_base_insertmodel(fresh, "soldier");
+    rec().base = fresh;
+    zu_baseed_importlevel();
+    again = zu_baseed_exportleveltext(fresh);
+    EXPECT_EQ(textof(again), textof(text));
+    zu_winbox_texteditorfree(again);
+    zu_winbox_texteditorfree(text);
+    rec().base = loaded;
+    zu_base_free(fresh);
+    answer(ZU_WINBOX_DIALOG_REQUEST, -1);
+    zu_baseed_closeproject();
 }
 
 }  // namespace baseedtestruntest
