@@ -1,11 +1,12 @@
 // The level editor's script sources: flags and strings, the property window
-// by clicks, the text edit through the source editor's queued picks, the
+// by clicks and its golden picture (golden/winbox_baseed_basicproperty.png), the text edit through the source editor's queued picks, the
 // password with encipher and decipher, outside files, the recompile
 // propagation and the build into the level's pack.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../winbox/winbox_golden.h"
 #include "baseed_rig.h"
 #include "host/host_debug.h"
 #include "zu_baseed_internal.h"
@@ -14,6 +15,7 @@
 #include "zu_kos.h"
 #include "zu_kostools.h"
 #include "zu_mem.h"
+#include "zu_screen.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox_internal.h"
 
@@ -279,6 +281,41 @@ TEST_F(BaseedSources, TheBuildLinksTheLevelsSourcesIntoItsPack)
     zu_baseed_compilebasic(level);
     EXPECT_TRUE(printed("Errors found."));
     EXPECT_EQ(kozsize(), packed);
+}
+
+}  // namespace baseedbasictest
+
+namespace baseedbasictest {
+
+// The window's picture, taken when it first reads its input.
+std::vector<uint8_t>& shot()
+{
+    static std::vector<uint8_t> pixels;
+    return pixels;
+}
+
+void snapshothook()
+{
+    if (shot().empty()) {
+        const auto* b = static_cast<const uint8_t*>(zu_screen_getbuffer());
+        shot().assign(b, b + size_t(640) * 528 * 2);
+    }
+    Script::hook();
+}
+
+TEST_F(BaseedSources, ThePropertyWindowsPicture)
+{
+    source("basic/level01/base.kos", {"class base"}, ZU_BASEED_BASICCOMPILE | ZU_BASEED_BASICAUTOSAVE, "level01");
+    std::strcpy(rec().basic[0].location, "sources/base.kos");
+    shot().clear();
+    zu_driver_extsetvoid(ZU_OPTION_INPUTHOOK, reinterpret_cast<void*>(&snapshothook));
+    Script s;
+    close(s);
+    run(s, [] { zu_baseed_basicproperty(0); });
+    zu_driver_extsetvoid(ZU_OPTION_INPUTHOOK, reinterpret_cast<void*>(&Script::hook));
+    ASSERT_FALSE(shot().empty());
+    const uint64_t hash = zu_test_golden(shot(), 640, 528, "baseed_basicproperty");
+    EXPECT_EQ(hash, 0x42385c908e6c5a4full) << zu_test_hex(hash);
 }
 
 }  // namespace baseedbasictest
