@@ -10,9 +10,16 @@
 //                          mode, the held objects, helper model, world and
 //                          script pack insertion; the import table handed
 //                          down (zu_baseedimports.h)
-//   zu_baseed_basic.cpp    the project's script source records
-//   zu_baseed_project.cpp  freeing and closing the project, its working
-//                          directory
+//   zu_baseed_basic.cpp    the project's script sources, their window, text
+//                          edit, password and outside files
+//   zu_baseed_build.cpp    the build of the sources into the level's pack
+//   zu_baseed_prjt.cpp     the project file
+//   zu_baseed_project.cpp  opening, saving, closing and freeing the
+//                          project, its field and working directory
+//   zu_baseed_create.cpp   project creation and update
+//   zu_baseed_asset.cpp    the project field's assets, "project.cfg"
+//   zu_baseed_levelcfg.cpp the level text file
+//   zu_baseed_test.cpp     test runs, scene import, optimisations, camera
 //   zu_baseed_base.cpp     level files: new, load, save, merge, close, name
 //                          and field, the sort of update, the 3D cursor
 //   zu_baseed_display.cpp  the editor frame: install, one or four views,
@@ -68,10 +75,7 @@
 //   headless run whose input never brings Escape ends instead of hanging;
 //   any non-zero button state counts as held.
 //
-// STAND-IN: zu_baseed_closeproject frees the project without asking to save
-// it, until the project file is built (the kernel's tree window and the
-// ground generator read the held objects through the final interface). The
-// element tools, the cursor and the way test are in zu_baseed_element.h.
+// The element tools, the cursor and the way test are in zu_baseed_element.h.
 #pragma once
 #include <cstdint>
 
@@ -201,10 +205,119 @@ zu_ttexteditor* zu_baseed_getindexedbasic(int32_t index);  // null outside the l
 // source held is not freed (it is the caller's). Nothing for a null document.
 void zu_baseed_setindexedbasic(int32_t index, zu_ttexteditor* document);
 
+// ---- zu_baseed_prjt.cpp: the project file ----
+// Reads the project file (closing the open project first): the level
+// argument, or null when it is the editor's own level (the close frees it).
+// A damaged file leaves no project open and says so on the console.
+zu_tbase* zu_baseed_loadproject(zu_tbase* level, const char* name);
+// Writes the project file, replacing the old one only when complete.
+void zu_baseed_saveproject(const char* name);
+
+// Sources chosen by index (-1: from a list; out of range: nothing).
+void zu_baseed_newbasic();
+void zu_baseed_deletebasic(int32_t index);
+void zu_baseed_replacebasic(int32_t index);
+// The window "Kos basic property" (300 x 79).
+void zu_baseed_basicproperty(int32_t index);
+// The text editor on a copy of the source, kept when the user saves it.
+void zu_baseed_editbasic(int32_t index);
+void zu_baseed_basicsetflagcompile(int32_t index);
+void zu_baseed_basicresetflagcompile(int32_t index);
+int32_t zu_baseed_basicgetflagcompile(int32_t index);
+void zu_baseed_basicsetflagrecompile(int32_t index);
+void zu_baseed_basicresetflagrecompile(int32_t index);
+int32_t zu_baseed_basicgetflagrecompile(int32_t index);
+void zu_baseed_basicsetflagautosave(int32_t index);
+void zu_baseed_basicresetflagautosave(int32_t index);
+int32_t zu_baseed_basicgetflagautosave(int32_t index);
+int32_t zu_baseed_basicgetflagprecompiledheader(int32_t index);
+void zu_baseed_basicsetflagprecompiledheader(int32_t index, int32_t on);
+const char* zu_baseed_basicgetlevel(int32_t index);
+void zu_baseed_basicsetlevel(int32_t index, const char* text);
+const char* zu_baseed_basicgetkoxname(int32_t index);
+void zu_baseed_basicsetkoxname(int32_t index, const char* text);
+const char* zu_baseed_basicgetlocation(int32_t index);
+void zu_baseed_basicsetlocation(int32_t index, const char* text);
+void zu_baseed_basicgetpos(int32_t index, int32_t* line, int32_t* column);
+void zu_baseed_basicsetpos(int32_t index, int32_t line, int32_t column);
+void zu_baseed_basicgetobject(int32_t index, int32_t* size, void** address);
+// The source takes the bytes over (allocated with zu_mem); the code it held
+// before is freed.
+void zu_baseed_basicsetobject(int32_t index, int32_t size, void* address);
+void zu_baseed_basicfreeobject(int32_t index);
+// A non-empty text becomes the password, else the masked dialog edits it.
+// The password is never printed, logged or saved, and is wiped when the
+// project is freed.
+void zu_baseed_basicsetpassword(const char* password);
+void zu_baseed_basicencryptall();
+void zu_baseed_basicdecryptall();
+void zu_baseed_basicimport(int32_t index);
+void zu_baseed_basicexport(int32_t index);
+void zu_baseed_basicimportall();
+void zu_baseed_basicexportall();
+
+// ---- zu_baseed_build.cpp ----
+// The recompile bit of the named source after propagation (0 for no source).
+int32_t zu_baseed_compilebasicdependency(const char* name);
+// Compiles, links and packs the sources into the level's pack (null: no pack
+// is set, the header image and object code are kept).
+void zu_baseed_compilebasic(zu_tbase* level);
+void zu_baseed_recompileallbasic(zu_tbase* level);
+
+// ---- zu_baseed_test.cpp ----
+// Lights, actors, path keys, graph nodes and event boxes from the scene's
+// named objects (null: chosen in "Select scene to import"); the scene is
+// freed (the editor lets go of it first when it is its own).
+void zu_baseed_importassetfromscn3d(zu_tbase* level, zu_tscn3d* scene);
+void zu_baseed_optimizeanim(zu_tbase* level);
+void zu_baseed_optimizetexture(zu_tbase* level);
+void zu_baseed_generategeom(zu_tbase* level);
+// The editor camera from the level's camera, and back.
+void zu_baseed_aquirecamera(zu_tbase* level);
+void zu_baseed_updatecamera(zu_tbase* level);
+// The fly-through of a level with a world, until Escape.
+void zu_baseed_testbase(zu_tbase* level);
+// The level run as in the game with its scripts, until it quits or key 0.
+void zu_baseed_test(zu_tbase* level);
+
 // ---- zu_baseed_project.cpp ----
 void zu_baseed_freeproject();
-void zu_baseed_closeproject();  // STAND-IN: frees without the save question
+// Asks to save the project and level when a project is open, then frees it.
+void zu_baseed_closeproject();
+// "Load project", then "Select level" among the keys level0, level1 ...: the
+// edited level (null when none was chosen).
+zu_tbase* zu_baseed_loadprojectfile(zu_tbase* level);
+// Saves project and level (with the ".bak" copies and the read-only retry);
+// without a project file name, saveasprojectfile.
+void zu_baseed_saveprojectfile();
+void zu_baseed_saveasprojectfile();
+zu_tfield* zu_baseed_projectgetfield();
+void zu_baseed_projectsetfield(zu_tfield* field);
+void zu_baseed_projecteditfield();
+void zu_baseed_projectsetworkingdirectory(const char* directory);
+const char* zu_baseed_projectgetworkingdirectory();
+void zu_baseed_projectselectworkingdirectory();
 void zu_baseed_projectgotoworkingdirectory();
+
+// ---- zu_baseed_create.cpp ----
+// A new project in the workspaces folder, by its dialogs.
+void zu_baseed_projectcreate();
+// Adds the missing default keys and standard sources (no project: create).
+void zu_baseed_projectupdate();
+
+// ---- zu_baseed_asset.cpp ----
+// Imports the project field's assets into the edited level: all, the
+// textures, or one entry; by name (no list) or from the list "Select asset".
+void zu_baseed_projectimportasset(const char* name);
+void zu_baseed_projectfieldassethelp();
+// "project.cfg" read into, or written from, the project field.
+void zu_baseed_importprojectfield();
+void zu_baseed_exportprojectfield();
+
+// ---- zu_baseed_levelcfg.cpp: the level text file ----
+// The edited level's settings written to, or read from, its name + ".cfg".
+void zu_baseed_exportlevel();
+void zu_baseed_importlevel();
 
 // ---- zu_baseed_base.cpp ----
 zu_tbase* zu_baseed_newbase(zu_tbase* level);

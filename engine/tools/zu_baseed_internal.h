@@ -20,6 +20,12 @@ void zu_baseed_freescn3d();
 // empty, when the allocator cannot give the block (a console line naming the
 // caller) or when the read comes short ("<caller>() error: file truncated!").
 void* zu_baseed_readwhole(const char* name, const char* caller, const char* source, int32_t* size);
+// Replaces the named file with the bytes (written beside it and renamed into
+// place when complete): 0, or -1 when the file was not replaced.
+int32_t zu_baseed_writewhole(const char* name, const void* bytes, int32_t size);
+// One source's outside files read in, or written out.
+void zu_baseed_basicimportone(int32_t index);
+void zu_baseed_basicexportone(int32_t index);
 // Frees the helper model and sets it null.
 void zu_baseed_freehelpermodel();
 // The whole value of a project key as an int (0 without the key or a project).
@@ -27,6 +33,30 @@ int32_t zu_baseed_projectkeyint(const char* key);
 // Frees the precompiled header image, the script sources and the project
 // field (freeproject's own part, without the level and the texture cache).
 void zu_baseed_freeprojectrecords();
+// Clears the password buffer (the stores cannot be left out).
+void zu_baseed_wipepassword();
+// Writes the project file: 0, or -1 when it could not replace the file.
+int32_t zu_baseed_writeproject(const char* name);
+// The driver's current directory always reads "/": the editor enters its
+// directories through here and keeps the one it entered ("/" at the start,
+// from the top of the roots). 0, or -1 (nothing changed) for a refused or
+// missing directory.
+int32_t zu_baseed_enterdirectory(const char* directory);
+const char* zu_baseed_currentdirectory();
+void zu_baseed_resetdirectory();  // forgets it: "/" again
+// The typed project name made a directory name (lower case, blanks "_")
+// into out (512 bytes): false, out empty, for an empty name or one holding a
+// separator, ":" or "..".
+bool zu_baseed_projectname(const char* typed, char* out);
+// The level's text lines as a new document, and a document's lines applied
+// to the level (the level text file's writer and reader without the file).
+zu_ttexteditor* zu_baseed_exportleveltext(zu_tbase* level);
+void zu_baseed_importleveltext(zu_tbase* level, zu_ttexteditor* document);
+// The "assetfield" blocks of a document into the project field, and the
+// project field as such a block (the "project.cfg" reader and writer
+// without the file).
+void zu_baseed_importprojectfieldtext(zu_ttexteditor* document);
+zu_ttexteditor* zu_baseed_exportprojectfieldtext();
 
 // A view camera: position and integer angles (8192 units per turn).
 struct zu_tbaseedcamera {

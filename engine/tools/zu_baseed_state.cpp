@@ -78,6 +78,7 @@ void releaseowned()
 int32_t zu_baseed_install()
 {
     releaseowned();
+    zu_baseed_resetdirectory();
     ptr_tbaseed.matrixa = zu_math_matrixnew();
     ptr_tbaseed.matrixb = zu_math_matrixnew();
     ptr_tbaseed.scn3dselection = zu_xarray_newarraydebug(4, kBaseedSource, __LINE__);
@@ -194,6 +195,14 @@ void* zu_baseed_readwhole(const char* name, const char* caller, const char* sour
     }
     *size = length;
     return block;
+}
+
+int32_t zu_baseed_writewhole(const char* name, const void* bytes, int32_t size)
+{
+    const int32_t file = zu_file_open(name, nullptr, ZU_FILE_REPLACE);
+    if (file < 0) return -1;
+    if (size > 0 && zu_file_write(file, bytes, size) != size) zu_file_fail(file);
+    return zu_file_close(file) == 0 ? 0 : -1;
 }
 
 void zu_baseed_insertkoz(zu_tbase* level)

@@ -22,30 +22,6 @@ namespace {
 const std::set<std::string> kPending = {
     // The source, window and memory editors belong to the authoring tools.
     "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
-    // The level editor's project, script sources, worlds, scenes and texture
-    // editor come after its state, level files, render mode names, display,
-    // views, element tools and cursor.
-    "zu_baseed_importassetfromscn3d", "zu_baseed_optimizeanim",
-    "zu_baseed_optimizetexture", "zu_baseed_generategeom", "zu_baseed_aquirecamera", "zu_baseed_updatecamera",
-    "zu_baseed_testbase", "zu_baseed_test", "zu_baseed_saveproject",
-    "zu_baseed_saveprojectfile", "zu_baseed_saveasprojectfile", "zu_baseed_closeproject", "zu_baseed_projectcreate",
-    "zu_baseed_projectupdate", "zu_baseed_projectsetfield", "zu_baseed_projecteditfield",
-    "zu_baseed_projectimportasset", "zu_baseed_projectfieldassethelp", "zu_baseed_importprojectfield",
-    "zu_baseed_exportprojectfield", "zu_baseed_importlevel", "zu_baseed_exportlevel",
-    "zu_baseed_projectsetworkingdirectory", "zu_baseed_projectselectworkingdirectory",
-    "zu_baseed_projectgotoworkingdirectory", "zu_baseed_newbasic", "zu_baseed_replacebasic", "zu_baseed_deletebasic",
-    "zu_baseed_basicproperty", "zu_baseed_editbasic", "zu_baseed_compilebasic", "zu_baseed_recompileallbasic",
-    "zu_baseed_basicsetflagcompile", "zu_baseed_basicresetflagcompile", "zu_baseed_basicgetflagcompile",
-    "zu_baseed_basicsetflagrecompile", "zu_baseed_basicresetflagrecompile", "zu_baseed_basicgetflagrecompile",
-    "zu_baseed_basicgetflagprecompiledheader", "zu_baseed_basicsetflagprecompiledheader",
-    "zu_baseed_basicsetflagautosave", "zu_baseed_basicresetflagautosave", "zu_baseed_basicgetflagautosave",
-    "zu_baseed_basicsetkoxname", "zu_baseed_basicsetlevel", "zu_baseed_basicgetpos", "zu_baseed_basicsetpos",
-    "zu_baseed_basicgetobject", "zu_baseed_basicsetobject", "zu_baseed_basicfreeobject", "zu_baseed_basicsetlocation",
-    "zu_baseed_basicsetpassword", "zu_baseed_basicencryptall", "zu_baseed_basicdecryptall", "zu_baseed_basicimport",
-    "zu_baseed_basicexport", "zu_baseed_basicimportall", "zu_baseed_basicexportall",
-    "zu_baseed_loadproject", "zu_baseed_loadprojectfile", "zu_baseed_projectgetfield",
-    "zu_baseed_projectgetworkingdirectory", "zu_baseed_basicgetlevel", "zu_baseed_basicgetkoxname",
-    "zu_baseed_basicgetlocation",
 };
 
 // Whole lists whose module does not register them yet.

@@ -4,13 +4,17 @@
 #include <filesystem>
 
 #include "kernel_testutil.h"
+#include "zu_base.h"
+#include "zu_baseed.h"
 #include "zu_bitmap.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_keyboard.h"
 #include "zu_kos.h"
 #include "zu_kossource.h"
 #include "zu_kostools.h"
 #include "zu_sys.h"
+#include "zu_testboxworld.h"
 #include "zu_videostream.h"
 
 namespace {
@@ -243,6 +247,34 @@ TEST_F(KernelPlugin, TheOptionEditorReappliesTheOptions)
     writefile(work() / "hello.txt", "hi\n");
     zu_kostools_command("open hello.txt");
     EXPECT_EQ(zu_kestrunedialog::calls().back(), "texteditor Text file");
+}
+
+}  // namespace
+
+namespace {
+
+// A level file test-runs (here ended by a held key 0) and a project file
+// becomes the editor's project.
+TEST_F(KernelPlugin, LevelsRunAndProjectsOpen)
+{
+    zu_tbase* level = zu_base_new();
+    zu_base_setname(level, "room");
+    zu_base_insertworld3d(level, zu_testboxworld({zu_testfloor(0.0f)}));
+    zu_base_save(level, "room.bse");
+    zu_base_free(level);
+    zu_keyboard_install();
+    zu_keyboard_setkey(0, 1);
+    EXPECT_EQ(zu_kestrune_command("room.bse"), 1);
+    EXPECT_EQ(zu_baseed_geteditmode(), 0);
+    zu_keyboard_setkey(0, 0);
+
+    zu_baseed_insertbasic();
+    zu_baseed_saveproject("game.prj");
+    zu_baseed_freeproject();
+    EXPECT_EQ(zu_baseed_getnbbasic(), 0);
+    EXPECT_EQ(zu_kestrune_command("game.prj"), 1);
+    EXPECT_EQ(zu_baseed_getnbbasic(), 1);
+    zu_baseed_freeproject();
 }
 
 }  // namespace

@@ -626,6 +626,8 @@ TEST_F(BaseedUpdate, TextureCacheKeysOfTheProject)
     zu_baseed_update(nullptr);
     EXPECT_STREQ(zu_material3d_getcachedtexturedirectory(), "textures");
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(zu_material3d_getcachedtexturedirectorymask(i), values[i]) << i;
+    // The exit closes the open project: not saved.
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, -1, "");
 }
 
 // ---- cursor ----

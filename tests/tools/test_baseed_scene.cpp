@@ -534,6 +534,35 @@ TEST_F(BaseedScene, TheSceneViewFliesAndStopsOnEscape)
     zu_scn3d_free(scene);
 }
 
+TEST_F(BaseedScene, WithoutALevelTheFlyThroughShowsTheEditedWorldOrElseTheScene)
+{
+    // Nothing edited: nothing runs and the script stays unread.
+    rec().movespeed = 16.0f;
+    zu_baseed_testbase(nullptr);
+    EXPECT_EQ(rec().movespeed, 16.0f);
+    // The edited scene is flown through: "+" speeds it up.
+    edited(zu_forge_animscene());
+    camera(0.0f, 0.0f, 0.0f);
+    Script s;
+    s.key('+').key(27);
+    run(s, [&] { zu_baseed_testbase(nullptr); });
+    EXPECT_EQ(rec().movespeed, 33.0f);
+    // An edited world goes before the scene.
+    zu_tworld3d* world = zu_baseed_buildworld3d(nullptr);
+    ASSERT_NE(world, nullptr);
+    rec().world3d = world;
+    zu_tscn3d* scene = edited(zu_forge_animscene());
+    const uint32_t count = zu_scn3d_getcount(scene);
+    rec().movespeed = 16.0f;
+    camera(0.0f, 0.0f, 0.0f);
+    Script w;
+    w.move(0, 0, true).key(27);
+    run(w, [&] { zu_baseed_testbase(nullptr); });
+    EXPECT_FLOAT_EQ(rec().cameraposz, -16.0f);
+    EXPECT_EQ(zu_scn3d_getcount(scene), count);
+    EXPECT_FALSE(zu_eng3d_isinstalled());
+}
+
 // ---- selection and object tools ----
 
 TEST_F(BaseedScene, AnEmptySelectionActsOnTheCurrentObject)

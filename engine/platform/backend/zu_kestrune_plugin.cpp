@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "zu_base.h"
 #include "zu_baseed.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
@@ -99,6 +100,23 @@ int32_t opentext(const char* name)
     zu_ttexteditor* document = zu_winbox_texteditorloadtxt(name);
     zu_kestrunedialog::texteditor(document, "Text file");
     if (document) zu_winbox_texteditorfree(document);
+    return 1;
+}
+
+// A level runs as in the game with its scripts until its code quits.
+int32_t openlevel(const char* name)
+{
+    zu_tbase* level = zu_base_load(name);
+    if (!level) return 0;
+    zu_baseed_test(level);
+    zu_base_free(level);
+    return 1;
+}
+
+// A project file becomes the level editor's project.
+int32_t openproject(const char* name)
+{
+    zu_baseed_loadproject(nullptr, name);
     return 1;
 }
 
@@ -249,10 +267,8 @@ int32_t zu_kestrune_command(const char* line)
         zu_world3d_free(world);
         return 1;
     }
-    if (oneof(extension, {"scn", "wld", "bse", "prj"})) {
-        const std::string text = std::string("zu_kestrune_command: no viewer for .") + extension + " files yet";
-        zu_winbox_printconsol(text.c_str());
-    }
+    if (zu_str_samename(extension, "bse")) return openlevel(name);
+    if (zu_str_samename(extension, "prj")) return openproject(name);
     return 0;
 }
 
