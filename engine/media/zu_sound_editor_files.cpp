@@ -35,20 +35,7 @@ const char* sound_editor_files_extensionof(const char* name)
 void filter(char* buffer, const char* callback, int32_t textslot)
 {
     zu_str_copy(buffer, "snd,wav");
-    const int32_t n = zu_plugin_callbackgetnbfunction();
-    for (int32_t i = 0; i < n; ++i) {
-        char name[ZU_STR_SIZE] = {};
-        zu_tplugincallback* c = zu_plugin_callbackgetindexedfunction(i, name, nullptr);
-        if (!c || !zu_str_samename(name, callback)) continue;
-        char extension[ZU_STR_SIZE] = {};
-        for (int32_t slot = 0; slot < textslot; ++slot) zu_plugin_callbacksetvoidparameter(slot, nullptr);
-        zu_plugin_callbacksetvoidparameter(textslot, extension);
-        zu_plugin_callbackrunvoidfunction(c);
-        zu_plugin_callbacksetvoidparameter(textslot, nullptr);
-        extension[ZU_STR_SIZE - 1] = 0;
-        zu_str_append(buffer, ",");
-        zu_str_append(buffer, extension);
-    }
+    zu_plugin_appendextensions(buffer, callback, textslot);
 }
 
 // A ".snd" file is packed at the level the user picks (the system's default

@@ -20,6 +20,7 @@
 #include "zu_obj3d_project.h"
 #include "zu_render.h"
 #include "zu_scn3d_check.h"
+#include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"

@@ -26,26 +26,6 @@ const char* const zu_voxem_crunchlevels[12] = {
 
 namespace {
 
-// The extensions of the plug-ins' callbacks so named, each after a comma:
-// the extension text is the parameter slot after the null ones.
-void voxempicture_pluginextensions(char* list, const char* callback, int32_t slot)
-{
-    const int32_t n = zu_plugin_callbackgetnbfunction();
-    for (int32_t i = 0; i < n; ++i) {
-        char name[ZU_STR_SIZE] = {};
-        zu_tplugincallback* c = zu_plugin_callbackgetindexedfunction(i, name, nullptr);
-        if (!c || !zu_str_samename(name, callback)) continue;
-        char extension[ZU_STR_SIZE] = {};
-        for (int32_t k = 0; k < slot; ++k) zu_plugin_callbacksetvoidparameter(k, nullptr);
-        zu_plugin_callbacksetvoidparameter(slot, extension);
-        zu_plugin_callbackrunvoidfunction(c);
-        zu_plugin_callbacksetvoidparameter(slot, nullptr);
-        extension[ZU_STR_SIZE - 1] = 0;
-        zu_str_append(list, ",");
-        zu_str_append(list, extension);
-    }
-}
-
 bool voxempicture_validdepth(int32_t depth)
 {
     return depth == 8 || depth == 12 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
@@ -172,7 +152,7 @@ zu_tbitmap* zu_voxem_load()
 {
     char extensions[ZU_STR_SIZE];
     zu_str_copy(extensions, "bpk,bpq,tga,bmp,dds,gif,iff,lbm,pcx,txc");
-    voxempicture_pluginextensions(extensions, "zu_bitmap_extensionload", 1);
+    zu_plugin_appendextensions(extensions, "zu_bitmap_extensionload", 1);
     char path[ZU_STR_SIZE] = {};
     zu_winbox_fileselect("Load picture", extensions, path, -1, -1);
     if (!path[0]) return nullptr;
@@ -197,7 +177,7 @@ void zu_voxem_saveas(zu_tbitmap* bitmap)
     if (!bitmap || !zu_voxem_isopen()) return;
     char extensions[ZU_STR_SIZE];
     zu_str_copy(extensions, "bpk,bpq,txc,tga,gif");
-    voxempicture_pluginextensions(extensions, "zu_bitmap_extensionsave", 2);
+    zu_plugin_appendextensions(extensions, "zu_bitmap_extensionsave", 2);
     char path[ZU_STR_SIZE] = {};
     zu_winbox_fileselect("Save picture", extensions, path, -1, -1);
     if (!path[0]) return;

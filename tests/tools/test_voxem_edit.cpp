@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "voxem_rig.h"
+#include "zu_winboxfont.h"
 
 namespace voxemedittest {
 

@@ -204,6 +204,21 @@ zu_tplugincallback* zu_plugin_callbackgetnamedfunction(const char* name)
     return nullptr;
 }
 
+namespace {
+
+// Runs a file-format callback for the extension it handles: slots 0 to
+// textslot - 1 null, slot textslot the 512-byte buffer it writes into.
+void askExtension(zu_tplugincallback* c, int32_t textslot, char (&claimed)[ZU_DRIVER_TEXTSIZE])
+{
+    for (int32_t slot = 0; slot < textslot; ++slot) zu_plugin_callbacksetvoidparameter(slot, nullptr);
+    zu_plugin_callbacksetvoidparameter(textslot, claimed);
+    zu_plugin_callbackrunvoidfunction(c);
+    zu_plugin_callbacksetvoidparameter(textslot, nullptr);  // the buffer ends here
+    claimed[ZU_DRIVER_TEXTSIZE - 1] = '\0';
+}
+
+}  // namespace
+
 zu_tplugincallback* zu_plugin_findextensioncallback(const char* callback, const char* extension, int32_t textslot,
                                                     zu_tplugincallback* from)
 {
@@ -211,14 +226,22 @@ zu_tplugincallback* zu_plugin_findextensioncallback(const char* callback, const 
     for (zu_tplugincallback* c = from ? from->next : ptr_tplugin.first; c; c = c->next) {
         if (!zu_str_samename(c->name, callback)) continue;
         char claimed[ZU_DRIVER_TEXTSIZE] = {};
-        for (int32_t slot = 0; slot < textslot; ++slot) zu_plugin_callbacksetvoidparameter(slot, nullptr);
-        zu_plugin_callbacksetvoidparameter(textslot, claimed);
-        zu_plugin_callbackrunvoidfunction(c);
-        zu_plugin_callbacksetvoidparameter(textslot, nullptr);  // the buffer ends here
-        claimed[ZU_DRIVER_TEXTSIZE - 1] = '\0';
+        askExtension(c, textslot, claimed);
         if (zu_str_samename(claimed, extension)) return c;
     }
     return nullptr;
+}
+
+void zu_plugin_appendextensions(char* list, const char* callback, int32_t textslot)
+{
+    if (!list || !callback || badIndex(textslot)) return;
+    for (zu_tplugincallback* c = ptr_tplugin.first; c; c = c->next) {
+        if (!zu_str_samename(c->name, callback)) continue;
+        char claimed[ZU_DRIVER_TEXTSIZE] = {};
+        askExtension(c, textslot, claimed);
+        zu_str_append(list, ",");
+        zu_str_append(list, claimed);
+    }
 }
 
 int32_t zu_plugin_callbackrunintfunction(zu_tplugincallback* handle)

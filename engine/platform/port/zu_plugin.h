@@ -65,6 +65,10 @@ zu_tplugincallback* zu_plugin_callbackgetnamedfunction(const char* name);
 // it gives nothing.
 zu_tplugincallback* zu_plugin_findextensioncallback(const char* callback, const char* extension, int32_t textslot,
                                                     zu_tplugincallback* from);
+// A file selector's list of the plug-ins' extensions: for every callback
+// registered under callback, in list order, "," and the extension it writes
+// (run as above) are appended to list (ZU_STR_SIZE bytes).
+void zu_plugin_appendextensions(char* list, const char* callback, int32_t textslot);
 
 int32_t zu_plugin_callbackrunintfunction(zu_tplugincallback* handle);
 float zu_plugin_callbackrunfloatfunction(zu_tplugincallback* handle);
