@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <vector>
 
@@ -36,9 +40,29 @@ struct bnode {
 float octree_build_length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 struct builder {
-    zu_toctreeinsertcallback callback;
-    void* user;
+    zu_toctreeinsertcallback callback = nullptr;
+    void* user = nullptr;
     std::vector<bnode> nodes;
+    // The owner's boxes (mode 3), null where it keeps none; with them the
+    // questions below are answered here, as the owner would answer them.
+    const zu_toctreeitemboxes* bulk = nullptr;
+    std::vector<float> rebuilt;  // per item: the box from its centre and half sizes (lo 3, 0, hi 3, 0)
+    std::vector<uint32_t> scratch;  // subdividebulk()'s probe sets, one an item
+
+    void usebulk();
+    void* itemat(int32_t n) const { return bulk->first + std::ptrdiff_t(n) * bulk->stride; }
+    // Mode 0's test of item n against the box (c, h), its distances in d.
+    bool inside(int32_t n, const float c[3], const float h[3], float d[3]) const
+    {
+        if (bulk->valid && !bulk->valid[n]) return false;
+        const float* lo = &bulk->lo[size_t(n) * 3];
+        const float* hi = &bulk->hi[size_t(n) * 3];
+        for (int a = 0; a < 3; ++a) {
+            d[a] = std::max(std::fabs(lo[a] - c[a]), std::fabs(hi[a] - c[a]));
+            if (!(d[a] <= h[a])) return false;
+        }
+        return true;
+    }
 
     // Mode 0: the first item from *number on inside the box (c, h).
     void* fit(const float c[3], const float h[3], int32_t* number, float* radius)
@@ -60,6 +84,11 @@ struct builder {
     // Modes 1 and 2 together: the item's box.
     void box(int32_t number, float lo[3], float hi[3])
     {
+        if (bulk) {
+            const float* b = &rebuilt[size_t(number) * 8];
+            for (int a = 0; a < 3; ++a) lo[a] = b[a], hi[a] = b[4 + a];
+            return;
+        }
         if (number >= 0 && number < kKeptBoxes) {
             if (size_t(number) >= boxes.size()) boxes.resize(size_t(number) + 1);
             kept& k = boxes[size_t(number)];
@@ -87,6 +116,7 @@ struct builder {
 
     void fillroot(const float c[3], const float h[3]);
     void subdivide(size_t r);
+    void subdividebulk(size_t r);
     void refit(size_t row);
     void deduplicate(size_t r);
     void prunechildren(size_t r, size_t first);
@@ -94,12 +124,44 @@ struct builder {
     zu_toctree* record(int32_t nblevel);
 };
 
+// Takes the owner's boxes when it offers them and they are whole.
+void builder::usebulk()
+{
+    float x = 0, y = 0, z = 0, r = 0;
+    int32_t n = 0;
+    const auto* b = static_cast<const zu_toctreeitemboxes*>(callback(&x, &y, &z, &r, &n, user, 3, 0.0f, 0.0f, 0.0f));
+    if (!b || b->count < 0 || (b->count > 0 && (!b->lo || !b->hi || !b->first || b->stride <= 0))) return;
+    bulk = b;
+    rebuilt.assign(size_t(b->count) * 8, 0.0f);
+    for (size_t i = 0; i < size_t(b->count); ++i)
+        for (size_t a = 0; a < 3; ++a) {
+            // As modes 1 and 2 give them, and box() puts them together.
+            const float lo = b->lo[i * 3 + a], hi = b->hi[i * 3 + a];
+            const float c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+            rebuilt[i * 8 + a] = c - h;
+            rebuilt[i * 8 + 4 + a] = c + h;
+        }
+}
+
 void builder::fillroot(const float c[3], const float h[3])
 {
     bnode root;
     for (int a = 0; a < 3; ++a) root.pos[a] = c[a];
     const float hlength = octree_build_length3(h);
     float most[3] = {0, 0, 0};
+    if (bulk) {
+        for (int32_t n = 0; n < bulk->count; ++n) {
+            float d[3];
+            if (!inside(n, c, h, d)) continue;
+            root.include.push_back({n, itemat(n)});
+            const float r = octree_build_length3(d);
+            if (r > root.sphere) root.sphere = std::min(r, hlength);
+            for (int a = 0; a < 3; ++a) most[a] = std::max(most[a], d[a]);
+        }
+        for (int a = 0; a < 3; ++a) root.size[a] = std::min(h[a], most[a]);
+        nodes.push_back(std::move(root));
+        return;
+    }
     int32_t next = 0;
     for (;;) {
         int32_t n = next;
@@ -252,6 +314,10 @@ void builder::prunetree()
 
 void builder::subdivide(size_t r)
 {
+    if (bulk) {
+        subdividebulk(r);
+        return;
+    }
     float m[3], h[3];
     for (int a = 0; a < 3; ++a) {
         m[a] = nodes[r].pos[a];
@@ -361,6 +427,310 @@ void builder::subdivide(size_t r)
     prunechildren(r, first);
 }
 
+// The probe boxes of a node, on each axis one of four intervals about the
+// node's centre m and half size h (q = h / 2): 0 (m - q, q), 1 (m + q, q),
+// 2 (m, q), 3 (m, h). kProbeAxes gives each probe's interval per axis, in
+// the order subdivide() makes the probes.
+constexpr int kProbes = 24;
+struct probeaxes {
+    uint8_t slot[kProbes][3];
+};
+constexpr probeaxes makeprobeaxes()
+{
+    probeaxes p{};
+    int k = 0;
+    for (int i = 0; i < 8; ++i, ++k) {
+        p.slot[k][0] = (i & 4) ? 1 : 0;
+        p.slot[k][1] = (i & 2) ? 1 : 0;
+        p.slot[k][2] = (i & 1) ? 1 : 0;
+    }
+    p.slot[k][0] = p.slot[k][1] = p.slot[k][2] = 2;
+    ++k;
+    for (int a = 0; a < 3; ++a)
+        for (int sign = 0; sign < 2; ++sign, ++k) {
+            for (int b = 0; b < 3; ++b) p.slot[k][b] = 2;
+            p.slot[k][a] = sign == 0 ? 1 : 0;
+        }
+    for (int a = 0; a < 3; ++a)
+        for (int shift = 0; shift < 3; ++shift, ++k) {
+            for (int b = 0; b < 3; ++b) p.slot[k][b] = 3;
+            p.slot[k][a] = shift == 0 ? 0 : (shift == 1 ? 2 : 1);
+        }
+    return p;
+}
+constexpr probeaxes kProbeAxes = makeprobeaxes();
+
+// For each 12-bit set of the intervals an item lies in (4 bits an axis), the
+// probes that hold it (bit k for probe k).
+struct probetable {
+    uint32_t probes[1 << 12];
+};
+const probetable& probesof()
+{
+    static const probetable table = [] {
+        probetable t{};
+        for (uint32_t in = 0; in < (1u << 12); ++in) {
+            uint32_t m = 0;
+            for (int k = 0; k < kProbes; ++k) {
+                bool all = true;
+                for (int a = 0; a < 3; ++a) all = all && ((in >> (4 * a + kProbeAxes.slot[k][a])) & 1u);
+                if (all) m |= 1u << k;
+            }
+            t.probes[in] = m;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// subdivide() with the owner's boxes: the same children, items and checks,
+// each item tested once against the four intervals of each axis instead of
+// a question a probe.
+void builder::subdividebulk(size_t r)
+{
+    float m[3], h[3];
+    for (int a = 0; a < 3; ++a) {
+        m[a] = nodes[r].pos[a];
+        h[a] = nodes[r].size[a];
+    }
+    const int32_t level = nodes[r].level;
+    const float q[3] = {h[0] / 2, h[1] / 2, h[2] / 2};
+    // The probes' centres and half sizes as subdivide() computes them.
+    float sc[3][4], ss[3][4];
+    for (int a = 0; a < 3; ++a) {
+        sc[a][0] = m[a] + -1.0f * q[a];
+        sc[a][1] = m[a] + 1.0f * q[a];
+        sc[a][2] = m[a];
+        sc[a][3] = m[a];
+        ss[a][0] = ss[a][1] = ss[a][2] = q[a];
+        ss[a][3] = h[a];
+    }
+    const probetable& table = probesof();
+    const std::vector<zu_toctreecell>& inc = nodes[r].include;
+    const size_t ni = inc.size();
+    if (ni == 1) {
+        // A node refitted to its one item: every child that takes the item
+        // is refitted to the same box, gains nothing and gives it back, and
+        // the pruning removes them all, so nothing changes. (The root, sized
+        // by the fill, is not such a node and goes the whole way.)
+        const float* b = &rebuilt[size_t(inc[0].index) * 8];
+        bool same = true;
+        for (int a = 0; a < 3; ++a) {
+            const float size = (b[4 + a] - b[a]) * 0.5f + 0.5f;
+            same = same && size == h[a] && (b[a] + b[4 + a]) * 0.5f == m[a];
+        }
+        if (same) return;
+    }
+    std::vector<uint32_t>& mask = scratch;
+    mask.resize(ni);
+    int32_t count[kProbes] = {};
+#if defined(__SSE2__)
+    __m128 vc[3], vs[3];
+    for (int a = 0; a < 3; ++a) {
+        vc[a] = _mm_loadu_ps(sc[a]);
+        vs[a] = _mm_loadu_ps(ss[a]);
+    }
+    const __m128 nosign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+#endif
+    for (size_t i = 0; i < ni; ++i) {
+        const int32_t n = inc[i].index;
+        uint32_t in = 0;
+        if (!bulk->valid || bulk->valid[n]) {
+            const float* lo = &bulk->lo[size_t(n) * 3];
+            const float* hi = &bulk->hi[size_t(n) * 3];
+#if defined(__SSE2__)
+            // The four intervals of an axis at once; max(b, a) is a < b ? b : a
+            // as std::max(a, b) is, NaN included.
+            for (int a = 0; a < 3; ++a) {
+                const __m128 dl = _mm_and_ps(_mm_sub_ps(_mm_set1_ps(lo[a]), vc[a]), nosign);
+                const __m128 dh = _mm_and_ps(_mm_sub_ps(_mm_set1_ps(hi[a]), vc[a]), nosign);
+                in |= uint32_t(_mm_movemask_ps(_mm_cmple_ps(_mm_max_ps(dh, dl), vs[a]))) << (4 * a);
+            }
+#else
+            for (int a = 0; a < 3; ++a)
+                for (int s = 0; s < 4; ++s) {
+                    const float d = std::max(std::fabs(lo[a] - sc[a][s]), std::fabs(hi[a] - sc[a][s]));
+                    if (d <= ss[a][s]) in |= 1u << (4 * a + s);
+                }
+#endif
+        }
+        mask[i] = table.probes[in];
+        for (uint32_t b = mask[i]; b; b &= b - 1) ++count[__builtin_ctz(b)];
+    }
+
+    // A child for each probe that holds any of the node's items, in probe order.
+    const size_t first = nodes.size();
+    int32_t kidof[kProbes];
+    int32_t nbkid = 0;
+    for (int k = 0; k < kProbes; ++k) {
+        kidof[k] = -1;
+        if (count[k] == 0) continue;
+        bnode kid;
+        kid.level = level + 1;
+        for (int a = 0; a < 3; ++a) {
+            kid.pos[a] = sc[a][kProbeAxes.slot[k][a]];
+            kid.size[a] = ss[a][kProbeAxes.slot[k][a]];
+        }
+        kidof[k] = nbkid++;
+        nodes.push_back(std::move(kid));
+        nodes[r].child.push_back(int32_t(nodes.size() - 1));
+    }
+    if (nbkid == 0) return;
+
+    // Each child refitted to the items it received.
+    auto refitrows = [&](const std::vector<uint32_t>& masks, uint32_t which) {
+        bool any[kProbes] = {};
+        const std::vector<zu_toctreecell>& items = nodes[r].include;
+        // In item order, as refit() takes them: min(b, lo) is b < lo ? b : lo
+        // as std::min(lo, b) is, and max(b, hi) hi < b ? b : hi.
+#if defined(__SSE2__)
+        __m128 vlo[kProbes], vhi[kProbes];
+        for (int k = 0; k < kProbes; ++k) vlo[k] = _mm_set1_ps(INFINITY), vhi[k] = _mm_set1_ps(-INFINITY);
+        for (size_t i = 0; i < ni; ++i) {
+            const float* b = &rebuilt[size_t(items[i].index) * 8];
+            const __m128 blo = _mm_loadu_ps(b), bhi = _mm_loadu_ps(b + 4);
+            for (uint32_t bits = masks[i] & which; bits; bits &= bits - 1) {
+                const int k = __builtin_ctz(bits);
+                any[k] = true;
+                vlo[k] = _mm_min_ps(blo, vlo[k]);
+                vhi[k] = _mm_max_ps(bhi, vhi[k]);
+            }
+        }
+        float lo[kProbes][4], hi[kProbes][4];
+        for (int k = 0; k < kProbes; ++k)
+            if (any[k]) _mm_storeu_ps(lo[k], vlo[k]), _mm_storeu_ps(hi[k], vhi[k]);
+#else
+        float lo[kProbes][3], hi[kProbes][3];
+        for (int k = 0; k < kProbes; ++k)
+            for (int a = 0; a < 3; ++a) lo[k][a] = INFINITY, hi[k][a] = -INFINITY;
+        for (size_t i = 0; i < ni; ++i) {
+            const float* b = &rebuilt[size_t(items[i].index) * 8];
+            for (uint32_t bits = masks[i] & which; bits; bits &= bits - 1) {
+                const int k = __builtin_ctz(bits);
+                any[k] = true;
+                for (int a = 0; a < 3; ++a) {
+                    lo[k][a] = std::min(lo[k][a], b[a]);
+                    hi[k][a] = std::max(hi[k][a], b[4 + a]);
+                }
+            }
+        }
+#endif
+        for (int k = 0; k < kProbes; ++k) {
+            if (!any[k]) continue;  // an empty child keeps its box, as refit() leaves it
+            bnode& kid = nodes[first + size_t(kidof[k])];
+            for (int a = 0; a < 3; ++a) {
+                kid.pos[a] = (lo[k][a] + hi[k][a]) * 0.5f;
+                kid.size[a] = (hi[k][a] - lo[k][a]) * 0.5f + 0.5f;
+            }
+            kid.sphere = octree_build_length3(kid.size);
+        }
+    };
+    refitrows(mask, ~0u);
+
+    // deduplicate(): an item held by several children, pair by pair in
+    // child order. Where no two of an item's holders have the same sphere,
+    // the pairs leave the holder of the smallest alone (it is dropped by no
+    // pair, and every other is dropped by the pair it makes with it).
+    float sphere[kProbes];
+    int probe[kProbes];
+    for (int k = 0; k < kProbes; ++k)
+        if (kidof[k] >= 0) {
+            probe[kidof[k]] = k;
+            sphere[k] = nodes[first + size_t(kidof[k])].sphere;
+        }
+    uint32_t tied = 0;
+    for (int a = 0; a < nbkid; ++a)
+        for (int b = a + 1; b < nbkid; ++b)
+            if (!(sphere[probe[a]] < sphere[probe[b]]) && !(sphere[probe[a]] > sphere[probe[b]]))
+                tied |= (1u << probe[a]) | (1u << probe[b]);
+    uint32_t changed = 0;
+    for (size_t i = 0; i < ni; ++i) {
+        uint32_t bits = mask[i];
+        if (!(bits & (bits - 1))) continue;
+        if (!((bits & tied) & ((bits & tied) - 1))) {
+            int best = __builtin_ctz(bits);
+            for (uint32_t rest = bits & (bits - 1); rest; rest &= rest - 1) {
+                const int k = __builtin_ctz(rest);
+                if (sphere[k] < sphere[best]) best = k;
+            }
+            changed |= bits & ~(1u << best);
+            mask[i] = 1u << best;
+            continue;
+        }
+        int holder[kProbes];
+        int nh = 0;
+        for (; bits; bits &= bits - 1) holder[nh++] = __builtin_ctz(bits);
+        bool in[kProbes];
+        for (int a = 0; a < nh; ++a) in[a] = true;
+        const int32_t number = nodes[r].include[i].index;
+        for (int a = 0; a < nh; ++a) {
+            if (!in[a]) continue;
+            const bnode& ci = nodes[first + size_t(kidof[holder[a]])];
+            for (int b = a + 1; b < nh; ++b) {
+                if (!in[b]) continue;
+                const bnode& cj = nodes[first + size_t(kidof[holder[b]])];
+                bool dropi = false, dropj = false;
+                if (ci.sphere > cj.sphere) dropi = true;
+                else if (ci.sphere < cj.sphere) dropj = true;
+                else {
+                    float d[3];
+                    const float extent = inside(number, cj.pos, cj.size, d) ? octree_build_length3(d) : 0.0f;
+                    if (cj.sphere > extent) dropi = true;
+                    else if (cj.sphere < extent) dropj = true;
+                }
+                if (dropi) {
+                    in[a] = false;
+                    break;
+                }
+                if (dropj) in[b] = false;
+            }
+        }
+        for (int a = 0; a < nh; ++a)
+            if (!in[a]) {
+                mask[i] &= ~(1u << holder[a]);
+                changed |= 1u << holder[a];
+            }
+    }
+    // Only the children that lost items have another box.
+    if (changed) refitrows(mask, changed);
+
+    // A child that gained nothing gives its items back; the others take them.
+    uint32_t keeps = 0;
+    for (int k = 0; k < kProbes; ++k) {
+        if (kidof[k] < 0) continue;
+        const bnode& kid = nodes[first + size_t(kidof[k])];
+        const float d[3] = {h[0] - kid.size[0], h[1] - kid.size[1], h[2] - kid.size[2]};
+        if (!(octree_build_length3(d) <= 0.5f)) keeps |= 1u << k;
+    }
+    int32_t kept[kProbes] = {};
+    for (size_t i = 0; i < ni; ++i)
+        for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) ++kept[__builtin_ctz(bits)];
+    for (int k = 0; k < kProbes; ++k)
+        if (kept[k]) nodes[first + size_t(kidof[k])].include.reserve(size_t(kept[k]));
+    for (size_t i = 0; i < ni; ++i) {
+        const zu_toctreecell cell = nodes[r].include[i];
+        for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1)
+            nodes[first + size_t(kidof[__builtin_ctz(bits)])].include.push_back(cell);
+    }
+    {
+        std::vector<zu_toctreecell>& items = nodes[r].include;
+        size_t w = 0;
+        for (size_t i = 0; i < ni; ++i)
+            if (!(mask[i] & keeps)) items[w++] = items[i];
+        items.resize(w);
+    }
+
+    for (size_t k = first; k < nodes.size(); ++k) {
+        const bnode& kid = nodes[k];
+        for (const zu_toctreecell& cell : kid.include) {
+            float d[3];
+            if (!inside(cell.index, kid.pos, kid.size, d))
+                zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
+        }
+    }
+    prunechildren(r, first);
+}
+
 zu_toctree* builder::record(int32_t nblevel)
 {
     auto* t = static_cast<zu_toctree*>(zu_mem_clearallocdebug(sizeof(zu_toctree), kSource, __LINE__));
@@ -425,7 +795,10 @@ zu_toctree* zu_octree_new(zu_toctreeinsertcallback callback, void* user, float x
     }
     if (nblevel < 2) return nullptr;
 
-    builder b{callback, user, {}, {}};
+    builder b;
+    b.callback = callback;
+    b.user = user;
+    b.usebulk();
     const float c[3] = {x, y, z};
     b.fillroot(c, h);
     for (int32_t level = 0; level < nblevel; ++level) {

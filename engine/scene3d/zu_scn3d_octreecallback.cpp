@@ -7,6 +7,7 @@
 #include "zu_driver.h"
 #include "zu_mem.h"
 #include "zu_obj3d.h"
+#include "zu_octree_build.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ struct zu_tscn3doctreeindex {
     float* maxlo;     // per tree node (1-based heap), 3 floats
     float* minhi;
     uint8_t* valid;   // per face
+    zu_toctreeitemboxes boxes;  // the same rows for the builder (mode 3)
 };
 
 zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object)
@@ -151,6 +153,8 @@ zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object)
             x->minhi[leaf * 3 + size_t(a)] = hi[a];
         }
     }
+    x->boxes = {x->nbface, x->lo, x->hi, x->valid, reinterpret_cast<uint8_t*>(object->face),
+                int32_t(sizeof(zu_tobj3dface))};
     for (size_t n = size_t(x->leaves) - 1; n >= 1; --n)
         for (size_t a = 0; a < 3; ++a) {
             x->maxlo[n * 3 + a] = std::max(x->maxlo[2 * n * 3 + a], x->maxlo[(2 * n + 1) * 3 + a]);
@@ -191,6 +195,9 @@ void* zu_scn3d_insertoctreeindexcallback(float* outx, float* outy, float* outz, 
                                          void* faceindex, int32_t mode, float x, float y, float z)
 {
     auto* ix = static_cast<zu_tscn3doctreeindex*>(faceindex);
+    // The rows answer mode 0 as the search below does and modes 1 and 2 as
+    // describe() does (the same boxes, the same arithmetic).
+    if (ix && mode == 3) return ix->object->face || ix->nbface == 0 ? &ix->boxes : nullptr;
     if (!ix || !outradius || !outx || !outy || !outz || !index) return nullptr;
     if (mode == 1 || mode == 2) return describe(ix->object, mode, *index, outx, outy, outz, outradius);
     if (mode != 0 || ix->nbface == 0) return nullptr;

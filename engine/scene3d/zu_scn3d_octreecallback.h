@@ -30,6 +30,7 @@ void* zu_scn3d_updateoctreecallback(int32_t n, void* object);
 struct zu_tscn3doctreeindex;
 zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object);
 void zu_scn3d_freeoctreeindex(zu_tscn3doctreeindex* index);
-// The insert callback with the index as user.
+// The insert callback with the index as user; mode 3 hands the builder the
+// index's face boxes (zu_toctreeitemboxes).
 void* zu_scn3d_insertoctreeindexcallback(float* outx, float* outy, float* outz, float* outradius, int32_t* index,
                                          void* faceindex, int32_t mode, float x, float y, float z);

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstddef>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -147,6 +149,120 @@ TEST_F(OctreeBuild, TheFaceIndexGivesTheSameTree)
     zu_scn3d_freeoctreeindex(ix);
     zu_octree_free(plain);
     zu_octree_free(fast);
+}
+
+// The index's callback with its boxes withheld (mode 3 refused), so the
+// builder asks it every question; the mode-0 questions are counted.
+struct withheld {
+    zu_tscn3doctreeindex* index;
+    bool offer = false;
+    int64_t questions = 0;
+};
+void* withheldcallback(float* outx, float* outy, float* outz, float* outradius, int32_t* index, void* user,
+                       int32_t mode, float x, float y, float z)
+{
+    auto* w = static_cast<withheld*>(user);
+    if (mode == 3 && !w->offer) return nullptr;
+    if (mode == 0 && outx) ++w->questions;
+    return zu_scn3d_insertoctreeindexcallback(outx, outy, outz, outradius, index, w->index, mode, x, y, z);
+}
+
+// Row for row: the node fields, children, items and their addresses.
+std::string treediff(const zu_toctree* a, const zu_toctree* b)
+{
+    if (!a || !b) return a == b ? "" : "one tree is null";
+    if (a->nblevel != b->nblevel || a->nbnode != b->nbnode || a->nbexclude != b->nbexclude) return "counts";
+    for (int32_t i = 0; i < a->nbnode; ++i) {
+        const zu_toctreenode &p = a->node[i], &q = b->node[i];
+        if (std::memcmp(&p.flag, &q.flag, offsetof(zu_toctreenode, nbchild)) != 0)
+            return "fields of row " + std::to_string(i);
+        if (p.nbchild != q.nbchild || p.nbinclude != q.nbinclude) return "list sizes of row " + std::to_string(i);
+        for (int32_t k = 0; k < p.nbchild; ++k)
+            if (p.child[k].index != q.child[k].index) return "children of row " + std::to_string(i);
+        for (int32_t k = 0; k < p.nbinclude; ++k)
+            if (p.include[k].index != q.include[k].index || p.include[k].pointer != q.include[k].pointer)
+                return "items of row " + std::to_string(i);
+    }
+    return "";
+}
+
+// The builder's own road over the index's boxes gives the tree that the
+// questions to the plain callback give, and the tree of the same questions
+// asked of the index, on terrains, scattered triangles, faces repeated many
+// times over (children of equal spheres), faces that are no items, an
+// object moved off the origin, and boxes of sizes that round.
+TEST_F(OctreeBuild, TheOwnersBoxesGiveTheTreeOfTheirAnswers)
+{
+    struct Case {
+        const char* name;
+        void (*make)(mesh&);
+    };
+    const Case cases[] = {
+        {"terrain 12", [](mesh& m) { terrain(m, 12); }},
+        {"terrain 30", [](mesh& m) { terrain(m, 30, 3); }},
+        {"scatter 300", [](mesh& m) { scatter(m, 300, 11); }},
+        {"scatter 700", [](mesh& m) { scatter(m, 700, 4); }},
+        {"repeated faces",
+         [](mesh& m) {
+             rng r{9};
+             for (int32_t f = 0; f < 60; ++f) {
+                 const float cx = r.uniform(-20, 20), cz = r.uniform(-20, 20), s = r.uniform(0.3f, 5.0f);
+                 const uint32_t a = m.addpoint(cx - s, 0, cz), b = m.addpoint(cx + s, 1, cz), c = m.addpoint(cx, 0, cz + s);
+                 for (int k = 0; k < 5; ++k) m.addtriangle(a, b, c);
+             }
+             m.bind();
+         }},
+        {"faces that are no items",
+         [](mesh& m) {
+             scatter(m, 200, 5);
+             for (size_t f = 3; f < m.face.size(); f += 7) m.corner[m.face[f].firstcorner + 1].point = 1u << 30;
+             m.face[10].nbcorner = 0;
+             m.bind();
+         }},
+        {"moved off the origin",
+         [](mesh& m) {
+             terrain(m, 10, 2);
+             m.object.posx = 1000.25f;
+             m.object.posy = -3.1f;
+             m.object.posz = 0.1f;
+         }},
+        {"sizes that round",
+         [](mesh& m) {
+             rng r{13};
+             for (int32_t f = 0; f < 250; ++f) {
+                 const float cx = r.uniform(0, 3) * 1e4f, cy = r.uniform(-1, 1) * 0.3f, cz = r.uniform(0, 3) * 1e4f;
+                 const float s = r.uniform(0.001f, 900.0f);
+                 m.addtriangle(m.addpoint(cx, cy, cz), m.addpoint(cx + s, cy + s / 3, cz),
+                               m.addpoint(cx + s / 7, cy, cz + s * 1.3f));
+             }
+             m.bind();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh m;
+        c.make(m);
+        zu_tobj3d* o = &m.object;
+        zu_toctree* plain = buildover(m);
+        zu_tscn3doctreeindex* ix = zu_scn3d_newoctreeindex(o);
+        ASSERT_NE(ix, nullptr);
+        withheld asked{ix}, offered{ix, true};
+        zu_toctree* byquestions = zu_octree_new(withheldcallback, &asked, m.centre(0), m.centre(1), m.centre(2),
+                                                o->sizex, o->sizey, o->sizez, 1.0f);
+        zu_toctree* byboxes = zu_octree_new(withheldcallback, &offered, m.centre(0), m.centre(1), m.centre(2),
+                                            o->sizex, o->sizey, o->sizez, 1.0f);
+        zu_scn3d_freeoctreeindex(ix);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_GT(plain->nbnode, 2);
+        EXPECT_EQ(treediff(plain, byquestions), "");
+        EXPECT_EQ(treediff(plain, byboxes), "");
+        // The boxes were taken: no question went to the owner.
+        EXPECT_GT(asked.questions, 0);
+        EXPECT_EQ(offered.questions, 0);
+        zu_octree_free(plain);
+        zu_octree_free(byquestions);
+        zu_octree_free(byboxes);
+    }
 }
 
 // An owner that answers only about the item asked: that item when it lies
