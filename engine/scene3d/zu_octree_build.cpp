@@ -558,22 +558,24 @@ void builder::subdividebulk(size_t r)
         for (uint32_t b = mask[i]; b; b &= b - 1) ++count[__builtin_ctz(b)];
     }
 
-    // A child for each probe that holds any of the node's items, in probe order.
-    const size_t first = nodes.size();
+    // A child for each probe that holds any of the node's items, in probe
+    // order. Its box is kept here; only the children that keep items become
+    // rows (the others are the rows the pruning would remove).
+    struct childbox {
+        float pos[3], size[3], sphere;
+    };
+    childbox kbox[kProbes];
     int32_t kidof[kProbes];
     int32_t nbkid = 0;
     for (int k = 0; k < kProbes; ++k) {
         kidof[k] = -1;
         if (count[k] == 0) continue;
-        bnode kid;
-        kid.level = level + 1;
         for (int a = 0; a < 3; ++a) {
-            kid.pos[a] = sc[a][kProbeAxes.slot[k][a]];
-            kid.size[a] = ss[a][kProbeAxes.slot[k][a]];
+            kbox[k].pos[a] = sc[a][kProbeAxes.slot[k][a]];
+            kbox[k].size[a] = ss[a][kProbeAxes.slot[k][a]];
         }
+        kbox[k].sphere = 0.0f;
         kidof[k] = nbkid++;
-        nodes.push_back(std::move(kid));
-        nodes[r].child.push_back(int32_t(nodes.size() - 1));
     }
     if (nbkid == 0) return;
 
@@ -617,7 +619,7 @@ void builder::subdividebulk(size_t r)
 #endif
         for (int k = 0; k < kProbes; ++k) {
             if (!any[k]) continue;  // an empty child keeps its box, as refit() leaves it
-            bnode& kid = nodes[first + size_t(kidof[k])];
+            childbox& kid = kbox[k];
             for (int a = 0; a < 3; ++a) {
                 kid.pos[a] = (lo[k][a] + hi[k][a]) * 0.5f;
                 kid.size[a] = (hi[k][a] - lo[k][a]) * 0.5f + 0.5f;
@@ -636,7 +638,7 @@ void builder::subdividebulk(size_t r)
     for (int k = 0; k < kProbes; ++k)
         if (kidof[k] >= 0) {
             probe[kidof[k]] = k;
-            sphere[k] = nodes[first + size_t(kidof[k])].sphere;
+            sphere[k] = kbox[k].sphere;
         }
     uint32_t tied = 0;
     for (int a = 0; a < nbkid; ++a)
@@ -665,10 +667,10 @@ void builder::subdividebulk(size_t r)
         const int32_t number = nodes[r].include[i].index;
         for (int a = 0; a < nh; ++a) {
             if (!in[a]) continue;
-            const bnode& ci = nodes[first + size_t(kidof[holder[a]])];
+            const childbox& ci = kbox[holder[a]];
             for (int b = a + 1; b < nh; ++b) {
                 if (!in[b]) continue;
-                const bnode& cj = nodes[first + size_t(kidof[holder[b]])];
+                const childbox& cj = kbox[holder[b]];
                 bool dropi = false, dropj = false;
                 if (ci.sphere > cj.sphere) dropi = true;
                 else if (ci.sphere < cj.sphere) dropj = true;
@@ -698,19 +700,34 @@ void builder::subdividebulk(size_t r)
     uint32_t keeps = 0;
     for (int k = 0; k < kProbes; ++k) {
         if (kidof[k] < 0) continue;
-        const bnode& kid = nodes[first + size_t(kidof[k])];
+        const childbox& kid = kbox[k];
         const float d[3] = {h[0] - kid.size[0], h[1] - kid.size[1], h[2] - kid.size[2]};
         if (!(octree_build_length3(d) <= 0.5f)) keeps |= 1u << k;
     }
     int32_t kept[kProbes] = {};
     for (size_t i = 0; i < ni; ++i)
         for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) ++kept[__builtin_ctz(bits)];
-    for (int k = 0; k < kProbes; ++k)
-        if (kept[k]) nodes[first + size_t(kidof[k])].include.reserve(size_t(kept[k]));
+    const size_t first = nodes.size();
+    int32_t rowof[kProbes];
+    for (int k = 0; k < kProbes; ++k) {
+        rowof[k] = -1;
+        if (kept[k] == 0) continue;
+        bnode kid;
+        kid.level = level + 1;
+        for (int a = 0; a < 3; ++a) {
+            kid.pos[a] = kbox[k].pos[a];
+            kid.size[a] = kbox[k].size[a];
+        }
+        kid.sphere = kbox[k].sphere;
+        kid.include.reserve(size_t(kept[k]));
+        rowof[k] = int32_t(nodes.size());
+        nodes.push_back(std::move(kid));
+        nodes[r].child.push_back(rowof[k]);
+    }
     for (size_t i = 0; i < ni; ++i) {
         const zu_toctreecell cell = nodes[r].include[i];
         for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1)
-            nodes[first + size_t(kidof[__builtin_ctz(bits)])].include.push_back(cell);
+            nodes[size_t(rowof[__builtin_ctz(bits)])].include.push_back(cell);
     }
     {
         std::vector<zu_toctreecell>& items = nodes[r].include;
@@ -728,7 +745,7 @@ void builder::subdividebulk(size_t r)
                 zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
         }
     }
-    prunechildren(r, first);
+    if (nodes[r].include.empty() && nodes[r].child.empty()) prunetree();
 }
 
 zu_toctree* builder::record(int32_t nblevel)
