@@ -35,6 +35,11 @@ struct bnode {
     float sphere = 0;
     std::vector<int32_t> child;
     std::vector<zu_toctreecell> include;
+    // With the owner's boxes the items lie in the builder's pool instead:
+    // pooled of them from row pool on.
+    int64_t pool = -1;
+    int32_t pooled = 0;
+    bool holds() const { return pool >= 0 ? pooled > 0 : !include.empty(); }
 };
 
 float octree_build_length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
@@ -48,6 +53,7 @@ struct builder {
     const zu_toctreeitemboxes* bulk = nullptr;
     std::vector<float> rebuilt;  // per item: the box from its centre and half sizes (lo 3, 0, hi 3, 0)
     std::vector<uint32_t> scratch;  // subdividebulk()'s probe sets, one an item
+    std::vector<zu_toctreecell> pool;  // the rows' items with the owner's boxes
 
     void usebulk();
     void* itemat(int32_t n) const { return bulk->first + std::ptrdiff_t(n) * bulk->stride; }
@@ -159,6 +165,10 @@ void builder::fillroot(const float c[3], const float h[3])
             for (int a = 0; a < 3; ++a) most[a] = std::max(most[a], d[a]);
         }
         for (int a = 0; a < 3; ++a) root.size[a] = std::min(h[a], most[a]);
+        pool = std::move(root.include);
+        root.include.clear();
+        root.pool = 0;
+        root.pooled = int32_t(pool.size());
         nodes.push_back(std::move(root));
         return;
     }
@@ -274,7 +284,7 @@ void builder::prunechildren(size_t r, size_t first)
     std::vector<int32_t> renumber(nodes.size() - first, -1);
     size_t w = first;
     for (size_t i = first; i < nodes.size(); ++i) {
-        if (nodes[i].include.empty() && nodes[i].child.empty()) continue;
+        if (!nodes[i].holds() && nodes[i].child.empty()) continue;
         renumber[i - first] = int32_t(w);
         if (w != i) nodes[w] = std::move(nodes[i]);
         ++w;
@@ -285,7 +295,7 @@ void builder::prunechildren(size_t r, size_t first)
     for (int32_t c : kids)
         if (renumber[size_t(c) - first] >= 0) kids[k++] = renumber[size_t(c) - first];
     kids.resize(k);
-    if (nodes[r].include.empty() && nodes[r].child.empty()) prunetree();
+    if (!nodes[r].holds() && nodes[r].child.empty()) prunetree();
 }
 
 // The whole tree: rows without children and items go, until none is left.
@@ -295,7 +305,7 @@ void builder::prunetree()
         std::vector<int32_t> renumber(nodes.size(), -1);
         int32_t w = 0;
         for (size_t i = 0; i < nodes.size(); ++i)
-            if (!nodes[i].include.empty() || !nodes[i].child.empty()) renumber[i] = w++;
+            if (nodes[i].holds() || !nodes[i].child.empty()) renumber[i] = w++;
         if (size_t(w) == nodes.size()) return;
         std::vector<bnode> kept;
         kept.reserve(size_t(w));
@@ -506,8 +516,8 @@ void builder::subdividebulk(size_t r)
         ss[a][3] = h[a];
     }
     const probetable& table = probesof();
-    const std::vector<zu_toctreecell>& inc = nodes[r].include;
-    const size_t ni = inc.size();
+    const zu_toctreecell* inc = nodes[r].pooled > 0 ? &pool[size_t(nodes[r].pool)] : nullptr;
+    const size_t ni = size_t(nodes[r].pooled);
     if (ni == 1) {
         // A node refitted to its one item: every child that takes the item
         // is refitted to the same box, gains nothing and gives it back, and
@@ -582,7 +592,7 @@ void builder::subdividebulk(size_t r)
     // Each child refitted to the items it received.
     auto refitrows = [&](const std::vector<uint32_t>& masks, uint32_t which) {
         bool any[kProbes] = {};
-        const std::vector<zu_toctreecell>& items = nodes[r].include;
+        const zu_toctreecell* items = &pool[size_t(nodes[r].pool)];
         // In item order, as refit() takes them: min(b, lo) is b < lo ? b : lo
         // as std::min(lo, b) is, and max(b, hi) hi < b ? b : hi.
 #if defined(__SSE2__)
@@ -664,7 +674,7 @@ void builder::subdividebulk(size_t r)
         for (; bits; bits &= bits - 1) holder[nh++] = __builtin_ctz(bits);
         bool in[kProbes];
         for (int a = 0; a < nh; ++a) in[a] = true;
-        const int32_t number = nodes[r].include[i].index;
+        const int32_t number = pool[size_t(nodes[r].pool) + i].index;
         for (int a = 0; a < nh; ++a) {
             if (!in[a]) continue;
             const childbox& ci = kbox[holder[a]];
@@ -719,33 +729,37 @@ void builder::subdividebulk(size_t r)
             kid.size[a] = kbox[k].size[a];
         }
         kid.sphere = kbox[k].sphere;
-        kid.include.reserve(size_t(kept[k]));
+        kid.pool = int64_t(pool.size());
+        pool.resize(pool.size() + size_t(kept[k]));
         rowof[k] = int32_t(nodes.size());
         nodes.push_back(std::move(kid));
         nodes[r].child.push_back(rowof[k]);
     }
+    const size_t from = size_t(nodes[r].pool);
     for (size_t i = 0; i < ni; ++i) {
-        const zu_toctreecell cell = nodes[r].include[i];
-        for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1)
-            nodes[size_t(rowof[__builtin_ctz(bits)])].include.push_back(cell);
+        const zu_toctreecell cell = pool[from + i];
+        for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) {
+            bnode& kid = nodes[size_t(rowof[__builtin_ctz(bits)])];
+            pool[size_t(kid.pool) + size_t(kid.pooled++)] = cell;
+        }
     }
     {
-        std::vector<zu_toctreecell>& items = nodes[r].include;
         size_t w = 0;
         for (size_t i = 0; i < ni; ++i)
-            if (!(mask[i] & keeps)) items[w++] = items[i];
-        items.resize(w);
+            if (!(mask[i] & keeps)) pool[from + w++] = pool[from + i];
+        nodes[r].pooled = int32_t(w);
     }
 
     for (size_t k = first; k < nodes.size(); ++k) {
         const bnode& kid = nodes[k];
-        for (const zu_toctreecell& cell : kid.include) {
+        for (int32_t c = 0; c < kid.pooled; ++c) {
+            const zu_toctreecell& cell = pool[size_t(kid.pool) + size_t(c)];
             float d[3];
             if (!inside(cell.index, kid.pos, kid.size, d))
                 zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
         }
     }
-    if (nodes[r].include.empty() && nodes[r].child.empty()) prunetree();
+    if (!nodes[r].holds() && nodes[r].child.empty()) prunetree();
 }
 
 zu_toctree* builder::record(int32_t nblevel)
@@ -779,10 +793,12 @@ zu_toctree* builder::record(int32_t nblevel)
             n.child = static_cast<zu_toctreecell*>(c);
             for (int32_t k = 0; ok && k < n.nbchild; ++k) n.child[k].index = b.child[size_t(k)];
         }
-        if (ok && !b.include.empty()) {
+        const zu_toctreecell* items = b.pool >= 0 ? (b.pooled > 0 ? &pool[size_t(b.pool)] : nullptr) : b.include.data();
+        const int32_t nitems = b.pool >= 0 ? b.pooled : int32_t(b.include.size());
+        if (ok && nitems > 0) {
             void* c = nullptr;
-            ok = zu_array_copydebug(&n.nbinclude, &c, int32_t(sizeof(zu_toctreecell)), int32_t(b.include.size()),
-                                    b.include.data(), kSource, __LINE__) != nullptr;
+            ok = zu_array_copydebug(&n.nbinclude, &c, int32_t(sizeof(zu_toctreecell)), nitems, items, kSource,
+                                    __LINE__) != nullptr;
             n.include = static_cast<zu_toctreecell*>(c);
         }
     }
