@@ -4,12 +4,15 @@
 // refused), a missing time factor,
 // names matching no widget, segments without colour keys, counts bounded by
 // the keys in the file, evaluation without allocating, and removal of
-// controlled widgets and controllers from a screen.
+// controlled widgets and controllers from a screen; many records of mixed
+// chains placed in their order.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -537,6 +540,97 @@ TEST_F(WGControllerTest, FieldsWrittenDirectlyMatchTheSetters)
         record->m_pWidget = other;
         zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
     }
+}
+
+// Many records in one frame, the plain images' usual records mixed with
+// chains of other lengths (the segment and u found again), a record without
+// colour (placed through the setters' road), an image placed through its
+// setters and one image driven by two records (the later one wins): every
+// widget ends each frame where the step-by-step construction of its last
+// record puts it, to the bit.
+TEST_F(WGControllerTest, ManyRecordsPlacedInTheirOrder)
+{
+    ASSERT_NE(build({{"Controller_3_WidgetCount", "0"}, {"Controller_3_Type", "2"}, {"Controller_3_TimeFactor", "0.7"}}),
+              nullptr);
+    std::mt19937 rng(17);
+    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    constexpr int32_t kImages = 9;
+    std::vector<std::unique_ptr<WGImage>> images;
+    for (int32_t i = 0; i < kImages; ++i) {
+        images.push_back(i == 4 ? std::make_unique<WGSetterImage>() : std::make_unique<WGImage>());
+        WGImage::Desc d;
+        d.name = ("Image" + std::to_string(i)).c_str();
+        ASSERT_EQ(images.back()->Create(&d), 1);
+    }
+    // Record r drives image owner[r] with chains of segs[r] segments (no
+    // colour for record 6).
+    const int32_t owner[] = {0, 1, 2, 3, 4, 5, 6, 7, 2, 8, 0};
+    const int32_t segs[] = {3, 3, 3, 2, 3, 2, 3, 3, 3, 1, 3};
+    std::vector<WGWidgetControlStruct*> records;
+    for (size_t r = 0; r < std::size(owner); ++r) {
+        auto* record = new WGWidgetControlStruct();
+        record->m_pWidget = images[size_t(owner[r])].get();
+        for (int32_t j = 0; j < segs[r]; ++j) {
+            auto* p = new WGBezier<zu_vector3d>();
+            auto* d = new WGBezier<zu_vector2d>();
+            auto* c = new WGBezier<Color>();
+            for (int32_t k = 0; k < 4; ++k) {
+                p->AddPoint(zu_vector3d(uni(-300, 300), uni(-300, 300), uni(-50, 50)));
+                d->AddPoint(zu_vector2d(uni(0, 120), uni(0, 120)));
+                c->AddPoint(Color{int32_t(rng() % 256), int32_t(rng() % 256), int32_t(rng() % 256), int32_t(rng() % 256)});
+            }
+            record->m_pPositionCurve->AddSegment(p);
+            record->m_pDimensionCurve->AddSegment(d);
+            if (r != 6)
+                record->m_pColorCurve->AddSegment(c);
+            else
+                delete c;
+        }
+        controller->m_pControls->add(record);
+        records.push_back(record);
+    }
+    for (int32_t f = 0; f < 200; ++f) {
+        zu_sys::forcetimer(uni(1.0f, 60.0f));
+        controller->Update();
+        struct Expect {
+            float v[5];
+            Color c;
+        };
+        std::vector<Expect> expect(kImages);
+        for (int32_t i = 0; i < kImages; ++i) {
+            const WGImage* w = images[size_t(i)].get();
+            expect[size_t(i)] = {{w->m_fX, w->m_fY, w->m_fZ, w->m_fWidth, w->m_fHeight}, w->m_Color};
+        }
+        std::vector<bool> seen(kImages, false);
+        for (size_t r = 0; r < records.size(); ++r) {
+            int32_t k = 0;
+            float u = 0.0f;
+            WGBezier_Locate(controller->GetProgress(), segs[r], &k, &u);
+            zu_vector3d wp[kWGBezierMaxPoints];
+            zu_vector2d wd[kWGBezierMaxPoints];
+            Color wc[kWGBezierMaxPoints];
+            const zu_vector2d pd = records[r]->m_pDimensionCurve->GetSegment(k)->CalculatePosition(u, wd);
+            const zu_vector3d pq = records[r]->m_pPositionCurve->GetSegment(k)->CalculatePosition(u, wp);
+            Expect& e = expect[size_t(owner[r])];
+            e.v[0] = controller->GetX() + pq.x - pd.x * 0.5f;
+            e.v[1] = controller->GetY() + pq.y - pd.y * 0.5f;
+            e.v[2] = controller->GetZIndex() + pq.z;
+            e.v[3] = pd.x;
+            e.v[4] = pd.y;
+            if (r != 6) e.c = records[r]->m_pColorCurve->GetSegment(k)->CalculatePosition(u, wc);
+            seen[size_t(owner[r])] = true;
+        }
+        for (int32_t i = 0; i < kImages; ++i) {
+            SCOPED_TRACE("image " + std::to_string(i) + ", frame " + std::to_string(f));
+            ASSERT_TRUE(seen[size_t(i)]);
+            const WGImage* w = images[size_t(i)].get();
+            const float a[5] = {w->m_fX, w->m_fY, w->m_fZ, w->m_fWidth, w->m_fHeight};
+            ASSERT_EQ(std::memcmp(a, expect[size_t(i)].v, sizeof a), 0);
+            ASSERT_EQ(std::memcmp(&w->m_Color, &expect[size_t(i)].c, sizeof(Color)), 0);
+        }
+    }
+    EXPECT_GT(static_cast<WGSetterImage*>(images[4].get())->calls, 0);
+    zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
 }
 
 // Removing a controlled widget takes its record out of the controller's list
