@@ -38,6 +38,11 @@
 //   the last line, are printed unjustified.
 // - Sizes are summed in 64 bits; the integer text size wraps like a 32-bit
 //   sum.
+// - A glyph of types 2 and 3 is mapped from its cell's top-left texel edge
+//   to the outer edges of its last column and row (source + glyph width,
+//   source + cell height), not to the last texel's own coordinates: a
+//   sampler that truncates would never reach that column and row, and an
+//   "o" would print as a "c".
 // - The uninstall releases what the listed fonts hold (glyph cells, linked
 //   fonts, the glyph sheets of types 0 and 1) with the list, without calling
 //   their owners' delete callbacks; the owners are expected to have freed

@@ -76,8 +76,11 @@ void drawglyph(zu_tfont* f, int64_t sx, int64_t sy, int32_t gw, float x, float y
         if (!render->shader || !render->begin || !render->vertex || !render->mapchannel || !render->end)
             return;
         const float w = toscreen(f, gw), h = f->screensizey;
+        // The quad's corners lie on the cell's outer texel edges: the right
+        // and bottom ones one texel past the glyph's last column and row, so
+        // a sampler that truncates draws every texel of the glyph.
         const float u0 = static_cast<float>(sx), v0 = static_cast<float>(sy);
-        const float u1 = static_cast<float>(sx + gw - 1), v1 = static_cast<float>(sy + ch - 1);
+        const float u1 = static_cast<float>(sx + gw), v1 = static_cast<float>(sy + ch);
         render->shader(0, f->materialindex, a, r, g, b, kGourmapalpha);
         render->begin(0);
         render->vertex(x, y, s.depth, 255.0f, 255.0f, 255.0f);

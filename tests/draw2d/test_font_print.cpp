@@ -149,7 +149,9 @@ TEST_F(FontPrint, QuadGlyphsCornersAndTexels)
     EXPECT_EQ(a.green, 2);
     EXPECT_EQ(a.blue, 3);
     const float x[4] = {10.0f, 18.0f, 21.0f, 13.0f}, y[4] = {20.0f, 20.0f, 32.0f, 32.0f};
-    const float u[4] = {16.0f, 31.0f, 31.0f, 16.0f}, v[4] = {32.0f, 32.0f, 47.0f, 47.0f};
+    // The texture from the cell's top-left texel edge to the far edges of
+    // its last column and row.
+    const float u[4] = {16.0f, 32.0f, 32.0f, 16.0f}, v[4] = {32.0f, 32.0f, 48.0f, 48.0f};
     for (int32_t k = 0; k < 4; k++) {
         EXPECT_FLOAT_EQ(a.x[k], x[k]) << k;
         EXPECT_FLOAT_EQ(a.y[k], y[k]) << k;
@@ -233,7 +235,7 @@ TEST_F(FontPrint, ProportionalQuadsAdvanceByTheirGlyph)
     const std::vector<zu_ttestquad> q = print(f, "AA", 0.0f, 0.0f);
     ASSERT_EQ(q.size(), 2u);
     EXPECT_FLOAT_EQ(q[0].x[1], 3.0f);  // 6 texels of 16 cover 3 of 8 units
-    EXPECT_FLOAT_EQ(q[0].u[1], 16.0f + 5.0f);
+    EXPECT_FLOAT_EQ(q[0].u[1], 16.0f + 6.0f);  // the far edge of the glyph's 6 texels
     EXPECT_FLOAT_EQ(q[1].x[0], 3.0f);
 }
 

@@ -217,7 +217,7 @@ TEST_F(EngineDemoScene, WithoutThePathTheWalkIsStraight)
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_EQ(walked[0].sector, 1);
     EXPECT_EQ(walked[1].sector, 0);
-    EXPECT_EQ(host::sinkLastHash(), 0x9b2d25b9cee16829ull);
+    EXPECT_EQ(host::sinkLastHash(), 0x8bbd8bda010f8c45ull);
     EXPECT_TRUE(said("kestrune engine: paths/walk.pt3d is not on the disc"));
     EXPECT_FALSE(said("kestrune engine: scenes/anim.scn is not on the disc"));
 }
@@ -259,10 +259,10 @@ TEST_F(EngineDemoTest, ArenaFirstFrameShowsTheCubesOnAWholeFloor)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, EngineDemoFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x7c5cbed269f1a9f1ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0xfebe74a7a8bee931ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x7c5cbed269f1a9f1ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0xfebe74a7a8bee931ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x5ce22dd3fd86f641ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0x99b6ea7079110c01ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x5ce22dd3fd86f641ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0x99b6ea7079110c01ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -240,8 +240,8 @@ TEST_F(WGSampleGoldenTest, SampleScreensDrawAsPinned)
         const char* golden;
         uint64_t hash;
     } const cases[] = {
-        {element, "wgsample_screen_quads.txt", 0x5a94ea7d7ddb30cdull},
-        {flat, "wgsample_flat_quads.txt", 0x99ad366ac39be4e1ull},
+        {element, "wgsample_screen_quads.txt", 0xfe0e968e791ee1b9ull},
+        {flat, "wgsample_flat_quads.txt", 0xdcaed0806270cf21ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -296,9 +296,9 @@ TEST_F(WGSampleGoldenTest, FormKeyboardDrawsAsPinned)
         const char16_t* layoutText;
         uint64_t hash;
     } const cases[] = {
-        {"wgsample_form_quads.txt", nullptr, u"AZERTYUIOP", u"qwerty", 0xbdecaf514aac5335ull},
-        {"wgsample_form_shift_quads.txt", &WGKeyboard::ChangeMajState, u"azertyuiop", u"qwerty", 0x7c0ee6cc5d75565dull},
-        {"wgsample_form_layout_quads.txt", &WGKeyboard::ChangeQwertyState, u"qwertyuiop", u"alpha", 0x58d9623bb6b4d34dull},
+        {"wgsample_form_quads.txt", nullptr, u"AZERTYUIOP", u"qwerty", 0xf6b98da599add1d9ull},
+        {"wgsample_form_shift_quads.txt", &WGKeyboard::ChangeMajState, u"azertyuiop", u"qwerty", 0x24888b4a2cd91d59ull},
+        {"wgsample_form_layout_quads.txt", &WGKeyboard::ChangeQwertyState, u"qwertyuiop", u"alpha", 0x7ad218d15f9ece69ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);

@@ -242,11 +242,20 @@ struct QVRunLog {
     std::vector<std::string> notes;
     // For each score note, the coach rows logged before it.
     std::vector<size_t> scoredAt;
+    // Beside each coach row, the remote's pair as the run reads it for its
+    // player: the run logs the row between feeding the coach and reading the
+    // remote, and nothing reads the remote anew in between.
+    std::vector<std::pair<float, float>> fed;
     static void record(const char* kind, const char* text, void* user)
     {
         auto* log = static_cast<QVRunLog*>(user);
         const std::string k = kind ? kind : "";
-        if (k == QVWorkoutStateRun::kLogCoach) log->coach.push_back(text ? text : "");
+        if (k == QVWorkoutStateRun::kLogCoach) {
+            log->coach.push_back(text ? text : "");
+            const float* acc = zu_singleton<WGInput>::getinstance()->GetAccState(0);
+            log->fed.emplace_back(10.0f * acc[WGInput::ACC_MEANVALUE],
+                                  std::fabs(10.0f * acc[WGInput::ACC_MEANVERTICAL]));
+        }
         if (k == QVWorkoutStateRun::kLogRun) {
             log->notes.push_back(text ? text : "");
             if (log->notes.back().rfind("score ", 0) == 0) log->scoredAt.push_back(log->coach.size());
@@ -976,18 +985,8 @@ protected:
         log = QVRunLog{};
         App()->m_iMode = QV_MODE_FITNESS;
         OpenWorkout(0);
-        // What the run reads from the remote at a frame is what the input
-        // holds when the frame begins.
-        auto remote = [] {
-            const float* acc = zu_singleton<WGInput>::getinstance()->GetAccState(0);
-            return std::make_pair(10.0f * acc[WGInput::ACC_MEANVALUE],
-                                  std::fabs(10.0f * acc[WGInput::ACC_MEANVERTICAL]));
-        };
-        std::pair<float, float> pending = remote();
         const bool ended = FramesUntil(
             [&] {
-                while (out.fed.size() < log.coach.size()) out.fed.push_back(pending);
-                pending = remote();
                 run = dynamic_cast<QVWorkoutStateRun*>(workout->GetCurrentState());
                 if (!run) return false;
                 // The trainee standing idle while the coach repeats.
@@ -1003,6 +1002,7 @@ protected:
         out.notes = log.notes;
         out.scores = log.scores();
         out.scoredAt = log.scoredAt;
+        out.fed = log.fed;
         if (!run) return out;
         out.good = run->m_iGoodExerciseCount;
         out.evaluations = run->m_iScoreEvaluationCount;
@@ -1049,9 +1049,12 @@ std::vector<float> qvrunModelScores(const std::vector<qvtrace::CoachSample>& log
     return out;
 }
 
-// The rows of a form's trace whose pair, read back as the run reads the
-// remote, is not the pair the run fed beside coach row k (the replay gives
-// the run the form's values at its samples): their indices.
+// The samples k whose pair the run fed is not the form's pair k, read back
+// as the run reads the remote: their indices. The first sample excepted,
+// which gets the form's pair 1: taken in the frame that starts the run, it
+// reads the remote samples of that frame itself (the remote is read anew
+// within that frame), where the trace's row 1 already holds, while every
+// later sample reads what the frame before left (qvtrace_forms.h).
 std::vector<size_t> qvrunFedOtherwise(const std::vector<qvtrace::CoachSample>& log, const qvtrace::Form& form,
                                       const std::vector<std::pair<float, float>>& fed)
 {
@@ -1059,7 +1062,7 @@ std::vector<size_t> qvrunFedOtherwise(const std::vector<qvtrace::CoachSample>& l
     std::vector<size_t> out;
     for (size_t k = 0; k < rows.size() && k < fed.size(); ++k) {
         float first = 0.0f, second = 0.0f;
-        qvtrace::readBack(rows[k], &first, &second);
+        qvtrace::readBack(rows[k == 0 && rows.size() > 1 ? 1 : k], &first, &second);
         if (std::fabs(first - fed[k].first) > 1e-3f || std::fabs(second - fed[k].second) > 1e-3f) out.push_back(k);
     }
     return out;
@@ -1172,19 +1175,15 @@ protected:
         ASSERT_TRUE(replay.summary);
         EXPECT_EQ(replay.coach, coach);
         ASSERT_EQ(replay.scores.size(), 2u);
-        // The run read the form's pair at each sample.
-    ASSERT_EQ(replay.fed.size(), samples.size());
-    EXPECT_EQ(qvrunFedOtherwise(samples, form, replay.fed), std::vector<size_t>{});
-    const std::vector<float> model = qvrunModelScores(samples, replay.fed, replay.scoredAt);
+        // The run read the form's pair at each sample (the first: the
+        // form's second).
+        ASSERT_EQ(replay.fed.size(), samples.size());
+        EXPECT_EQ(qvrunFedOtherwise(samples, form, replay.fed), std::vector<size_t>{});
+        const std::vector<float> model = qvrunModelScores(samples, replay.fed, replay.scoredAt);
         ASSERT_EQ(model.size(), replay.scores.size());
         int32_t good = 0;
         for (size_t i = 0; i < model.size(); ++i) {
-            // The tremor's scoring of the start (the countdown's samples)
-            // is one matched point below the model's (0.8 against 1.0) and
-            // is left out; its exercise's scoring is the model's.
-            if (form.kind != qvtrace::FormKind::kTremor || i != 0) {
-                EXPECT_NEAR(replay.scores[i], model[i], 1e-4) << "scoring " << i;
-            }
+            EXPECT_NEAR(replay.scores[i], model[i], 1e-4) << "scoring " << i;
             good += replay.scores[i] > 0.8f;
             RecordProperty("score" + std::to_string(i), std::to_string(replay.scores[i]));
         }

@@ -191,7 +191,61 @@ TEST_F(RasterFrameTest, TexturedSceneMatchesItsGoldenHash)
         EXPECT_EQ(drawframe(), first) << "build " << wide;
     }
     zu_render_widefill = 2;
-    EXPECT_EQ(first, 0x0a8123de6418f64dull);
+    EXPECT_EQ(first, 0x6f76864134f173cdull);
+}
+
+// A material font's glyph shows its cell's last column and last row: the
+// quad's texture coordinates run to the cell's far texel edges (to the
+// first + width - 1 texel a sampler that truncates never reached them, and
+// an "o" whose right stroke lay there read as a "c").
+TEST_F(RasterFrameTest, MaterialGlyphsShowTheirLastColumnAndRow)
+{
+    install(256, 256);  // one render unit a pixel
+    // Cells of 16 x 16 texels: '!' inked in its last column only, '"' in its
+    // last row only, '#' in its middle column only (drawn by either mapping).
+    zu_tbitmap* sheet = zu_bitmap_create("edges", 256, 256, 32);
+    std::memset(sheet->picture, 0, size_t(256) * 256 * 4);
+    const auto ink = [sheet](int32_t x, int32_t y) {
+        uint8_t* p = sheet->picture + (size_t(y) * 256 + x) * 4;
+        p[0] = p[1] = p[2] = p[3] = 255;
+    };
+    for (int32_t k = 0; k < 16; ++k) {
+        ink(16 + 15, k);  // '!': cell 1
+        ink(32 + k, 15);  // '"': cell 2
+        ink(48 + 8, k);   // '#': cell 3
+    }
+    zu_tworld3d* world = zu_world3d_new("edges");
+    zu_tmaterial3d m{};
+    m.bitmap = sheet;
+    m.flags = ZU_MATERIAL3D_NOCOMPRESSION;
+    zu_world3d_insertmaterial3d(world, &m);
+    zu_material3d_render3dloadmaterial(1, world->material);
+    // Fixed cells of 16 x 16 texels printed 32 x 32 units.
+    zu_tfont* font = zu_font_new("edges", nullptr, world, "edges", 32, 96, 16, 16, 32.0f, 32.0f, 16,
+                                 ZU_FONT_MATERIALFIXED);
+    ASSERT_NE(font, nullptr);
+    zu_tmatrix identity;
+    zu_math_matrixsetidentity(&identity);
+    zu_render_camera(0, 0, -6.5f, &identity);
+    zu_eng3d_setbackgroundcolor(0, 0, 0);
+    const auto inked = [&](const char* text) {
+        zu_eng3d_clearscreen();
+        const uint16_t background = pix(0, 0);
+        zu_eng3d_begin3d();
+        zu_font_strprint(font, text, 64.0f, 64.0f, 255, 255, 255, 255);
+        zu_eng3d_end3d();
+        zu_eng3d_flush();
+        int32_t n = 0;
+        for (int32_t y = 0; y < h_; ++y)
+            for (int32_t x = 0; x < w_; ++x) n += pix(x, y) != background;
+        return n;
+    };
+    EXPECT_GT(inked("!"), 0) << "the last column";
+    EXPECT_GT(inked("\""), 0) << "the last row";
+    EXPECT_GT(inked("#"), 0) << "the middle column";
+    zu_font_free(font);
+    zu_material3d_render3dunloadmaterial(1, world->material);
+    zu_world3d_free(world);
 }
 
 }  // namespace

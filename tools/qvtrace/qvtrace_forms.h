@@ -26,7 +26,11 @@
 // game's update, so the run sees those of the frame before), and back by the
 // origin, the clock's milliseconds at which the timeline's
 // trace event applies ("t0 accel 0 trace FILE": origin 0). Times below 0
-// are 0.
+// are 0. The exercise run's first sample is the exception: taken in the
+// frame that starts the run, it reads the remote samples of that frame
+// itself (the remote is read anew within that frame), where the row of
+// sample 1 already holds: the mimic gives it the coach's second pair (the
+// forms' scores do not depend on it).
 #pragma once
 #include <cstdint>
 #include <string>
