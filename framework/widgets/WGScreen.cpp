@@ -151,7 +151,10 @@ int32_t WGScreen::RemoveWidget(WGWidget* widget, int32_t deleteIt)
             if (WGWidgetController* controller = cellAt(m_pControllerList, i))
                 controller->RemoveControlledWidget(widget);
     }
-    const int32_t at = indexOf(m_pWidgetList, widget);
+    // A widget is listed once (both adds refuse a listed one): searched from
+    // the end, where the widgets added last, the likeliest to go, lie.
+    int32_t at = m_pWidgetList->getnbcell() - 1;
+    while (at >= 0 && static_cast<const void*>(cellAt(m_pWidgetList, at)) != widget) --at;
     if (at < 0) return 0;
     m_pWidgetList->remove(at);
     if (deleteIt) delete widget;

@@ -169,6 +169,7 @@ private:
     void LookSquares();
     void PlaceEntries();
     void RebindEntries();
+    std::vector<float> m_aPlaceX;  // PlaceEntries' x of each entry
 };
 
 // The group's list of catalogue ids (stretching: a new list, *owned set to
