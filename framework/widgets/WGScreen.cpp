@@ -29,6 +29,13 @@ template <class T>
 int32_t indexOf(zu_xarraytemplate<T*>* list, const void* item)
 {
     if (!list) return -1;
+    // A list stored as one buffer of pointers is read in place.
+    if (const zu_txarray* x = list->ptr; x && x->type <= 1 && x->size == int32_t(sizeof(T*))) {
+        T* const* cells = static_cast<T* const*>(x->data);
+        for (int32_t i = 0; cells && i < x->nbcell; ++i)
+            if (static_cast<const void*>(cells[i]) == item) return i;
+        return -1;
+    }
     const int32_t n = list->getnbcell();
     for (int32_t i = 0; i < n; ++i)
         if (static_cast<const void*>(cellAt(list, i)) == item) return i;

@@ -69,6 +69,7 @@ public:
         WGButton* m_pButton;
         WGImage* m_pImage;
         QVExercise* m_pExercise;
+        bool m_bExercise;  // a record with an id of 0 or more, not a break
     };
 
     QVMenuStateExercisesList();

@@ -1,6 +1,7 @@
 // The edited session's strip of the session editor: loading a stored
 // session, the breaks, the layout around the current entry, the totals and
 // the storing into the profile.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ void QVMenuStateExercisesList::AddEntry(int32_t position, WGButton* button, WGIm
 {
     if (position < 0) position = 0;
     if (position > GetEntryCount()) position = GetEntryCount();
-    m_aEntries.insert(m_aEntries.begin() + position, Entry{button, image, exercise});
+    m_aEntries.insert(m_aEntries.begin() + position, Entry{button, image, exercise, qvStripIsExercise(exercise)});
 }
 
 void QVMenuStateExercisesList::RemoveEntry(int32_t position)
@@ -205,7 +206,7 @@ void QVMenuStateExercisesList::LookSquares()
 {
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         Entry& entry = m_aEntries[size_t(i)];
-        if (!qvStripIsExercise(entry.m_pExercise)) continue;
+        if (!entry.m_bExercise) continue;
         const bool current = i == m_iCurrent;
         if (entry.m_pImage) {
             entry.m_pImage->SetSprite(current ? "EasySquareSelected" : "EasySquareUnselected");
@@ -247,7 +248,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
         int32_t exercisesBefore = 0;
         int32_t exercises = 0;
         for (int32_t i = 0; i < before; ++i) {
-            if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) continue;
+            if (!m_aEntries[size_t(i)].m_bExercise) continue;
             if (i < m_iCurrent) ++exercisesBefore;
             ++exercises;
         }
@@ -267,7 +268,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     std::vector<Item> items;
     items.reserve(m_aEntries.size() * 2);
     for (const Entry& entry : m_aEntries)
-        if (qvStripIsExercise(entry.m_pExercise)) items.push_back(Item{entry.m_pExercise, nullptr, nullptr});
+        if (entry.m_bExercise) items.push_back(Item{entry.m_pExercise, nullptr, nullptr});
     for (size_t i = 0; i + 1 < items.size(); ++i) {
         QVExercise* e1 = items[i].exercise;
         QVExercise* e2 = items[i + 1].exercise;
@@ -295,9 +296,11 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
             if (!id) return false;
             const char* parts[4] = {"Breakercise", first ? first->GetNameID() : "", "#",
                                     second ? second->GetNameID() : ""};
-            for (const char* part : parts)
-                for (; *part; ++part, ++id)
-                    if (*id != *part) return false;
+            for (const char* part : parts) {
+                const size_t n = std::strlen(part);
+                if (std::strncmp(id, part, n) != 0) return false;
+                id += n;
+            }
             return *id == 0;
         }
         // The text InsertBreak takes: the pair's name ids joined by "#".
@@ -321,7 +324,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     std::vector<int32_t> removed;
     for (int32_t i = 0, j = -1; i < GetEntryCount(); ++i) {
         QVExercise* e = m_aEntries[size_t(i)].m_pExercise;
-        if (qvStripIsExercise(e)) {
+        if (m_aEntries[size_t(i)].m_bExercise) {
             ++j;
             continue;
         }
@@ -333,7 +336,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     }
     for (size_t k = removed.size(); k > 0; --k) RemoveEntry(removed[k - 1]);
     for (int32_t i = 0, j = -1; i < GetEntryCount(); ++i) {
-        if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) continue;
+        if (!m_aEntries[size_t(i)].m_bExercise) continue;
         ++j;
         if (j == 0 || kept[size_t(j - 1)] || !wanted[size_t(j - 1)].wanted) continue;
         InsertBreak(i, wanted[size_t(j - 1)].Text().c_str());
@@ -344,7 +347,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     const int32_t count = GetEntryCount();
     m_iCurrent = -1;
     for (int32_t i = 0, n = 0; i < count && target >= 0; ++i) {
-        if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) continue;
+        if (!m_aEntries[size_t(i)].m_bExercise) continue;
         if (n++ == target) {
             m_iCurrent = i;
             break;
@@ -361,7 +364,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     WGSprite* sprites[3] = {};
     for (int32_t i = 0; i < count; ++i) {
         Entry& entry = m_aEntries[size_t(i)];
-        if (!qvStripIsExercise(entry.m_pExercise) || !entry.m_pImage) continue;
+        if (!entry.m_bExercise || !entry.m_pImage) continue;
         int32_t difficulty = entry.m_pExercise->GetDifficulty();
         if (difficulty < 0 || difficulty > 2) difficulty = 0;
         if (!names[difficulty]) {
@@ -373,7 +376,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     }
     if (m_iCurrent >= 0) {
         Entry& entry = m_aEntries[size_t(m_iCurrent)];
-        if (qvStripIsExercise(entry.m_pExercise) && entry.m_pImage)
+        if (entry.m_bExercise && entry.m_pImage)
             entry.m_pImage->SetSprite(QVMenuEditor_Square(entry.m_pExercise->GetDifficulty(), 1));
     }
     return 1;
@@ -413,7 +416,7 @@ void QVMenuStateExercisesList::UpdateAll()
 {
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         Entry& entry = m_aEntries[size_t(i)];
-        if (i == m_iCurrent || !qvStripIsExercise(entry.m_pExercise)) continue;
+        if (i == m_iCurrent || !entry.m_bExercise) continue;
         if (entry.m_pImage) {
             // The layout below gives every square its difficulty's sprite.
             if (m_iCurrent < 0) entry.m_pImage->SetSprite("EasySquareUnselected");
@@ -426,7 +429,7 @@ void QVMenuStateExercisesList::UpdateAll()
     int32_t exercises = 0;
     int32_t breaks = 0;
     for (const Entry& entry : m_aEntries) {
-        if (qvStripIsExercise(entry.m_pExercise)) ++exercises;
+        if (entry.m_bExercise) ++exercises;
         else ++breaks;
     }
     m_iNbExercises = exercises;
@@ -492,7 +495,7 @@ int32_t QVMenuStateExercisesList::EditStrip(int32_t edit)
         if (!chosen || !cellButton || !cellImage) return 0;
         int32_t exercises = 0;
         for (const Entry& entry : m_aEntries)
-            if (qvStripIsExercise(entry.m_pExercise)) ++exercises;
+            if (entry.m_bExercise) ++exercises;
         if (exercises >= kQVStripMaxExercises) return 0;
         ++m_iCurrent;
         insertCopy(m_iCurrent);
@@ -528,7 +531,7 @@ int32_t QVMenuStateExercisesList::StoreSession()
 {
     auto* exercises = new QVExerciseList();
     for (const Entry& entry : m_aEntries)
-        if (qvStripIsExercise(entry.m_pExercise)) exercises->add(entry.m_pExercise);
+        if (entry.m_bExercise) exercises->add(entry.m_pExercise);
     QVProfile* profile = qvStripProfile();
     QVCookieManager* cookies = zu_singleton<QVCookieManager>::getinstance();
     const int32_t edited = qvStripEdited();
