@@ -12,20 +12,25 @@
 // most 1.25x (ratio_frame).
 //
 // BM_QVMenuLoad: the menu scene's Load and Install (its level, the coach
-// and the six trainees, their animations, the three lights, the actors)
-// beside loading the same level, the same models from their files,
-// inserting the same actors, lights and animations directly (an animation
-// the model already holds under its name is not inserted again, as the
-// entity's insertion does) and installing the level; both sides then run
+// and the six trainees, their animations, the three lights, the actors, the
+// bitmaps of its sprite sets, fonts and pictures) beside loading the same
+// level, the same models from their files, inserting the same actors,
+// lights and animations directly (an animation the model already holds
+// under its name is not inserted again, as the entity's insertion does),
+// the same bitmaps as the engine takes a bitmap whose texture the install
+// reads from the texture cache (a packed 2 x 2 stand-in of its name, with
+// the scene's compression) and installing the level; both sides then run
 // the application's step after an install (its services and the exercise
-// catalogue), which the scene's Install calls. Each side is taken down untimed before the next. The actor
-// count and the characters' animation count are compared before timing.
+// catalogue), which the scene's Install calls. Each side is taken down
+// untimed before the next. The actor count, the characters' animation count
+// and the level's bitmaps (names, in order) are compared before timing.
 // Target: at most 1.2x (ratio_load).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "QVApplication.h"
@@ -48,7 +53,9 @@
 #include "zu_base_facade.h"
 #include "zu_benchcompare.h"
 #include "zu_benchwg.h"
+#include "zu_bitmap.h"
 #include "zu_filememory.h"
+#include "zu_material3d.h"
 #include "zu_model_facade.h"
 #include "zu_scn3d_facade.h"
 #include "zu_singleton.h"
@@ -140,6 +147,10 @@ struct QVBenchMenuShape {
     std::vector<QVBenchMenuEntity> entities;  // the coach first, then the trainees by type
     int32_t actors = 0;
     int32_t anims = 0;  // of every character's model together
+    // The level's bitmaps after the scene's load, with their compression:
+    // the level file's own and those the scene's lists add (its sprite
+    // sets', fonts' and pictures' bitmaps).
+    std::vector<std::pair<std::string, int32_t>> bitmaps;
 };
 
 int32_t QVBenchMenuAnims(zu_model* model) { return model && model->getskin() ? model->getskin()->getnbanim() : 0; }
@@ -157,6 +168,12 @@ QVBenchMenuShape QVBenchMenuShapeOf(QVMenu* menu)
         s.anims += QVBenchMenuAnims(e->m_pModel);
     }
     s.actors = zu_base_getnbactor(menu->m_pBase->getbaseclass());
+    zu_tbase* level = menu->m_pBase->getbaseclass();
+    for (int32_t i = 0, n = zu_base_getnbbitmap(level); i < n; ++i) {
+        zu_tbitmap* bitmap = zu_base_getindexedbitmap(level, i);
+        zu_tmaterial3d* material = zu_base_getindexedbitmapmaterial3d(level, i);
+        if (bitmap) s.bitmaps.emplace_back(zu_bitmap_getname(bitmap), material ? zu_material3d_getcompression(material) : 0);
+    }
     return s;
 }
 
@@ -179,6 +196,19 @@ zu_base* QVBenchMenuDirect(const QVBenchMenuShape& s, QVBenchMenuShape* seen)
         base->insertactor(e.actor.c_str(), base->getmodelindex(model), 0.0f, 0.0f, 0.0f, 0, 0, 0);
     }
     for (const QVMenuLight& l : kQVMenuLights) base->insertlight(l.name);
+    // The bitmaps the level file lacks, as the engine takes a bitmap whose
+    // texture comes from the texture cache at the install: a 2 x 2 packed
+    // stand-in of its name, with its compression.
+    zu_tbase* core = base->getbaseclass();
+    for (const auto& [name, compression] : s.bitmaps) {
+        if (zu_base_getnamedbitmap(core, name.c_str())) continue;
+        zu_tbitmap* bitmap = zu_bitmap_create(name.c_str(), 2, 2, 16);
+        if (!bitmap) continue;
+        zu_bitmap_crunch(bitmap, 1);
+        zu_base_insertbitmap(core, bitmap);
+        if (zu_tmaterial3d* material = zu_base_getnamedbitmapmaterial3d(core, name.c_str()))
+            zu_material3d_setcompression(material, compression);
+    }
     for (size_t i = 0; i < models.size(); ++i) {
         if (!models[i]) continue;
         // The coach, then the men (types 0 to 2), then the women.
@@ -198,6 +228,9 @@ zu_base* QVBenchMenuDirect(const QVBenchMenuShape& s, QVBenchMenuShape* seen)
     if (g_pApp) g_pApp->AfterGameInstall();
     if (seen) {
         seen->actors = zu_base_getnbactor(base->getbaseclass());
+        seen->bitmaps.clear();
+        for (int32_t i = 0, n = zu_base_getnbbitmap(core); i < n; ++i)
+            if (zu_tbitmap* bitmap = zu_base_getindexedbitmap(core, i)) seen->bitmaps.emplace_back(zu_bitmap_getname(bitmap), 0);
         seen->anims = 0;
         for (zu_model* m : models) seen->anims += QVBenchMenuAnims(m);
     }
@@ -277,8 +310,11 @@ void BM_QVMenuLoad(benchmark::State& state)
     QVBenchMenuShape seen;
     zu_base* base = QVBenchMenuDirect(shape, &seen);
     QVBenchMenuDirectEnd(base);
-    if (seen.actors != shape.actors || seen.anims != shape.anims) {
-        state.SkipWithError("the direct load's actors or animations differ from the menu scene's");
+    bool sameBitmaps = seen.bitmaps.size() == shape.bitmaps.size();
+    for (size_t i = 0; sameBitmaps && i < seen.bitmaps.size(); ++i)
+        sameBitmaps = seen.bitmaps[i].first == shape.bitmaps[i].first;
+    if (seen.actors != shape.actors || seen.anims != shape.anims || !sameBitmaps) {
+        state.SkipWithError("the direct load's actors, animations or bitmaps differ from the menu scene's");
         return;
     }
     zu_bench_compare_eachprepared(

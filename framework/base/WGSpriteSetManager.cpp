@@ -42,18 +42,21 @@ WGSprite* WGSpriteSetManager::GetSprite(const char* name)
     if (!name || !m_pSpriteSets) return nullptr;
     // Names the string buffers hold whole are remembered by their letters
     // without case (as the sets compare them).
-    std::string key;
-    if (zu_str::getsize(name) < ZU_STR_MAXLEN) {
-        key = name;
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-        const auto known = m_oAnswers.find(key);
+    char key[ZU_STR_MAXLEN];
+    const int32_t size = zu_str::getsize(name);
+    const bool remembered = size < ZU_STR_MAXLEN;
+    if (remembered) {
+        for (int32_t i = 0; i < size; ++i) {
+            const char c = name[i];
+            key[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        }
+        const auto known = m_oAnswers.find(std::string_view(key, size_t(size)));
         if (known != m_oAnswers.end()) return known->second;
     }
     WGSprite* found = nullptr;
     for (int32_t i = 0, n = m_pSpriteSets->getnbcell(); i < n && !found; i++)
         found = (*(*m_pSpriteSets)[i])->GetSprite(name);
-    if (!key.empty() || !*name) m_oAnswers.emplace(std::move(key), found);
+    if (remembered) m_oAnswers.emplace(std::string(key, size_t(size)), found);
     return found;
 }
 

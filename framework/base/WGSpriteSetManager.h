@@ -6,7 +6,9 @@
 // not) until a set is loaded or the sets are released.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "WGAlloc.h"
@@ -37,6 +39,11 @@ public:
 
 private:
     zu_xarraytemplate<WGSpriteSet*>* m_pSpriteSets;  // owned, with the sets
-    // The answers of GetSprite by the name with A-Z as a-z (null: none).
-    std::unordered_map<std::string, WGSprite*> m_oAnswers;
+    // The answers of GetSprite by the name with A-Z as a-z (null: none),
+    // looked up by a view of the name (no string made for a search).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, WGSprite*, NameHash, std::equal_to<>> m_oAnswers;
 };

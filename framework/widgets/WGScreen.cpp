@@ -29,6 +29,13 @@ template <class T>
 int32_t indexOf(zu_xarraytemplate<T*>* list, const void* item)
 {
     if (!list) return -1;
+    // A list stored as one buffer of pointers is read in place.
+    if (const zu_txarray* x = list->ptr; x && x->type <= 1 && x->size == int32_t(sizeof(T*))) {
+        T* const* cells = static_cast<T* const*>(x->data);
+        for (int32_t i = 0; cells && i < x->nbcell; ++i)
+            if (static_cast<const void*>(cells[i]) == item) return i;
+        return -1;
+    }
     const int32_t n = list->getnbcell();
     for (int32_t i = 0; i < n; ++i)
         if (static_cast<const void*>(cellAt(list, i)) == item) return i;
@@ -151,7 +158,10 @@ int32_t WGScreen::RemoveWidget(WGWidget* widget, int32_t deleteIt)
             if (WGWidgetController* controller = cellAt(m_pControllerList, i))
                 controller->RemoveControlledWidget(widget);
     }
-    const int32_t at = indexOf(m_pWidgetList, widget);
+    // A widget is listed once (both adds refuse a listed one): searched from
+    // the end, where the widgets added last, the likeliest to go, lie.
+    int32_t at = m_pWidgetList->getnbcell() - 1;
+    while (at >= 0 && static_cast<const void*>(cellAt(m_pWidgetList, at)) != widget) --at;
     if (at < 0) return 0;
     m_pWidgetList->remove(at);
     if (deleteIt) delete widget;

@@ -69,6 +69,7 @@ public:
         WGButton* m_pButton;
         WGImage* m_pImage;
         QVExercise* m_pExercise;
+        bool m_bExercise;  // a record with an id of 0 or more, not a break
     };
 
     QVMenuStateExercisesList();
@@ -169,6 +170,7 @@ private:
     void LookSquares();
     void PlaceEntries();
     void RebindEntries();
+    std::vector<float> m_aPlaceX;  // PlaceEntries' x of each entry
 };
 
 // The group's list of catalogue ids (stretching: a new list, *owned set to

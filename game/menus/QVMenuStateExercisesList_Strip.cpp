@@ -1,6 +1,7 @@
 // The edited session's strip of the session editor: loading a stored
 // session, the breaks, the layout around the current entry, the totals and
 // the storing into the profile.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "WGImage.h"
 #include "WGLabel.h"
 #include "WGLocales.h"
+#include "WGSpriteSetManager.h"
 #include "zu_driver.h"
 #include "zu_singleton.h"
 #include "zu_str.h"
@@ -112,7 +114,7 @@ void QVMenuStateExercisesList::AddEntry(int32_t position, WGButton* button, WGIm
 {
     if (position < 0) position = 0;
     if (position > GetEntryCount()) position = GetEntryCount();
-    m_aEntries.insert(m_aEntries.begin() + position, Entry{button, image, exercise});
+    m_aEntries.insert(m_aEntries.begin() + position, Entry{button, image, exercise, qvStripIsExercise(exercise)});
 }
 
 void QVMenuStateExercisesList::RemoveEntry(int32_t position)
@@ -204,7 +206,7 @@ void QVMenuStateExercisesList::LookSquares()
 {
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         Entry& entry = m_aEntries[size_t(i)];
-        if (!qvStripIsExercise(entry.m_pExercise)) continue;
+        if (!entry.m_bExercise) continue;
         const bool current = i == m_iCurrent;
         if (entry.m_pImage) {
             entry.m_pImage->SetSprite(current ? "EasySquareSelected" : "EasySquareUnselected");
@@ -246,7 +248,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
         int32_t exercisesBefore = 0;
         int32_t exercises = 0;
         for (int32_t i = 0; i < before; ++i) {
-            if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) continue;
+            if (!m_aEntries[size_t(i)].m_bExercise) continue;
             if (i < m_iCurrent) ++exercisesBefore;
             ++exercises;
         }
@@ -256,39 +258,62 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     // 1. The breaks the exercises call for, worked out on the exercises
     // alone: a break between two muscle groups (not between two stretching
     // exercises), and after four exercises of one group and type when
-    // another entry follows. Each break carries the name ids of the two
-    // entries whose test made it.
+    // another entry follows. Each break carries the two entries whose test
+    // made it: its name id is "Breakercise" + their name ids joined by "#".
     struct Item {
         QVExercise* exercise;  // null for a break
-        std::string text;
+        QVExercise* first;     // a break's pair
+        QVExercise* second;
     };
     std::vector<Item> items;
+    items.reserve(m_aEntries.size() * 2);
     for (const Entry& entry : m_aEntries)
-        if (qvStripIsExercise(entry.m_pExercise)) items.push_back(Item{entry.m_pExercise, std::string()});
+        if (entry.m_bExercise) items.push_back(Item{entry.m_pExercise, nullptr, nullptr});
     for (size_t i = 0; i + 1 < items.size(); ++i) {
         QVExercise* e1 = items[i].exercise;
         QVExercise* e2 = items[i + 1].exercise;
-        // The pair's text, made only for a break.
-        auto text = [e1, e2] {
-            return std::string(e1 ? e1->GetNameID() : "") + "#" + (e2 ? e2->GetNameID() : "");
-        };
         if (e1 && e2 && e1->GetMuscleGroup() != e2->GetMuscleGroup() &&
             !(e1->GetType() == EXERCISE_STRETCHING && e2->GetType() == EXERCISE_STRETCHING))
-            items.insert(items.begin() + ptrdiff_t(i + 1), Item{nullptr, text()});
+            items.insert(items.begin() + ptrdiff_t(i + 1), Item{nullptr, e1, e2});
         if (i + 4 < items.size()) {
             bool run = e1 != nullptr;
             for (size_t k = 0; k < 4 && run; ++k) {
                 QVExercise* e = items[i + k].exercise;
                 run = e && e->GetMuscleGroup() == e1->GetMuscleGroup() && e->GetType() == e1->GetType();
             }
-            if (run) items.insert(items.begin() + ptrdiff_t(i + 4), Item{nullptr, text()});
+            if (run) items.insert(items.begin() + ptrdiff_t(i + 4), Item{nullptr, e1, e2});
         }
     }
-    // The break wanted after each exercise (empty: none).
-    std::vector<std::string> wanted;
+    // The break wanted after each exercise (the last break listed after it;
+    // none when no break follows).
+    struct Want {
+        bool wanted;
+        QVExercise* first;
+        QVExercise* second;
+        // Whether a break's name id is the one this break would take.
+        bool Names(const char* id) const
+        {
+            if (!id) return false;
+            const char* parts[4] = {"Breakercise", first ? first->GetNameID() : "", "#",
+                                    second ? second->GetNameID() : ""};
+            for (const char* part : parts) {
+                const size_t n = std::strlen(part);
+                if (std::strncmp(id, part, n) != 0) return false;
+                id += n;
+            }
+            return *id == 0;
+        }
+        // The text InsertBreak takes: the pair's name ids joined by "#".
+        std::string Text() const
+        {
+            return std::string(first ? first->GetNameID() : "") + "#" + (second ? second->GetNameID() : "");
+        }
+    };
+    std::vector<Want> wanted;
+    wanted.reserve(items.size());
     for (const Item& item : items) {
-        if (item.exercise) wanted.emplace_back();
-        else if (!wanted.empty()) wanted.back() = "Breakercise" + item.text;
+        if (item.exercise) wanted.push_back(Want{false, nullptr, nullptr});
+        else if (!wanted.empty()) wanted.back() = Want{true, item.first, item.second};
     }
 
     // 2. The strip's breaks brought to that: a break that stands where one is
@@ -299,23 +324,22 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     std::vector<int32_t> removed;
     for (int32_t i = 0, j = -1; i < GetEntryCount(); ++i) {
         QVExercise* e = m_aEntries[size_t(i)].m_pExercise;
-        if (qvStripIsExercise(e)) {
+        if (m_aEntries[size_t(i)].m_bExercise) {
             ++j;
             continue;
         }
         const bool inside = j >= 0 && j < exercises - 1;
-        if (inside && !kept[size_t(j)] && !wanted[size_t(j)].empty() && e &&
-            wanted[size_t(j)] == e->GetNameID())
+        if (inside && !kept[size_t(j)] && wanted[size_t(j)].wanted && e && wanted[size_t(j)].Names(e->GetNameID()))
             kept[size_t(j)] = true;
         else
             removed.push_back(i);
     }
     for (size_t k = removed.size(); k > 0; --k) RemoveEntry(removed[k - 1]);
     for (int32_t i = 0, j = -1; i < GetEntryCount(); ++i) {
-        if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) continue;
+        if (!m_aEntries[size_t(i)].m_bExercise) continue;
         ++j;
-        if (j == 0 || kept[size_t(j - 1)] || wanted[size_t(j - 1)].empty()) continue;
-        InsertBreak(i, wanted[size_t(j - 1)].c_str() + std::char_traits<char>::length("Breakercise"));
+        if (j == 0 || kept[size_t(j - 1)] || !wanted[size_t(j - 1)].wanted) continue;
+        InsertBreak(i, wanted[size_t(j - 1)].Text().c_str());
         ++i;
     }
 
@@ -323,7 +347,7 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     const int32_t count = GetEntryCount();
     m_iCurrent = -1;
     for (int32_t i = 0, n = 0; i < count && target >= 0; ++i) {
-        if (!qvStripIsExercise(m_aEntries[size_t(i)].m_pExercise)) continue;
+        if (!m_aEntries[size_t(i)].m_bExercise) continue;
         if (n++ == target) {
             m_iCurrent = i;
             break;
@@ -332,15 +356,27 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
 
     PlaceEntries();
 
-    // 5. The squares tell each exercise's difficulty.
+    // 5. The squares tell each exercise's difficulty. A square already
+    // showing the sprite its name finds is left as it is (setting it again
+    // would find that same sprite).
+    WGSpriteSetManager* sets = zu_singleton<WGSpriteSetManager>::getinstanceifexists();
+    const char* names[3] = {};
+    WGSprite* sprites[3] = {};
     for (int32_t i = 0; i < count; ++i) {
         Entry& entry = m_aEntries[size_t(i)];
-        if (qvStripIsExercise(entry.m_pExercise) && entry.m_pImage)
-            entry.m_pImage->SetSprite(QVMenuEditor_Square(entry.m_pExercise->GetDifficulty(), 0));
+        if (!entry.m_bExercise || !entry.m_pImage) continue;
+        int32_t difficulty = entry.m_pExercise->GetDifficulty();
+        if (difficulty < 0 || difficulty > 2) difficulty = 0;
+        if (!names[difficulty]) {
+            names[difficulty] = QVMenuEditor_Square(difficulty, 0);
+            sprites[difficulty] = sets ? sets->GetSprite(names[difficulty]) : nullptr;
+        }
+        if (sprites[difficulty] && entry.m_pImage->GetSprite() == sprites[difficulty]) continue;
+        entry.m_pImage->SetSprite(names[difficulty]);
     }
     if (m_iCurrent >= 0) {
         Entry& entry = m_aEntries[size_t(m_iCurrent)];
-        if (qvStripIsExercise(entry.m_pExercise) && entry.m_pImage)
+        if (entry.m_bExercise && entry.m_pImage)
             entry.m_pImage->SetSprite(QVMenuEditor_Square(entry.m_pExercise->GetDifficulty(), 1));
     }
     return 1;
@@ -352,20 +388,21 @@ void QVMenuStateExercisesList::PlaceEntries()
 {
     if (m_iCurrent < 0) return;
     const float near = zu_driver::getznearlimit();
-    float currentX = 0.0f;
+    // Each entry's x from the strip's start, its image's width read once.
+    const int32_t count = GetEntryCount();
+    m_aPlaceX.resize(size_t(count));
     float x = 0.0f;
-    for (int32_t i = 0; i < GetEntryCount(); ++i) {
-        if (i == m_iCurrent) currentX = x;
+    for (int32_t i = 0; i < count; ++i) {
+        m_aPlaceX[size_t(i)] = x;
         WGImage* image = m_aEntries[size_t(i)].m_pImage;
         x += (image ? image->GetWidth() : 0.0f) + kQVStripGap;
     }
-    x = 0.0f;
-    for (int32_t i = 0; i < GetEntryCount(); ++i) {
+    const float currentX = m_iCurrent < count ? m_aPlaceX[size_t(m_iCurrent)] : 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
         Entry& entry = m_aEntries[size_t(i)];
-        const float at = kQVStripCurrentX + x - currentX;
+        const float at = kQVStripCurrentX + m_aPlaceX[size_t(i)] - currentX;
         if (entry.m_pImage) entry.m_pImage->SetPosition(zu_vector3d(at, kQVStripY, near + kQVStripImageDepth));
         if (entry.m_pButton) entry.m_pButton->SetPosition(zu_vector3d(at, kQVStripY, near + kQVStripButtonDepth));
-        x += (entry.m_pImage ? entry.m_pImage->GetWidth() : 0.0f) + kQVStripGap;
     }
 }
 
@@ -379,7 +416,7 @@ void QVMenuStateExercisesList::UpdateAll()
 {
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         Entry& entry = m_aEntries[size_t(i)];
-        if (i == m_iCurrent || !qvStripIsExercise(entry.m_pExercise)) continue;
+        if (i == m_iCurrent || !entry.m_bExercise) continue;
         if (entry.m_pImage) {
             // The layout below gives every square its difficulty's sprite.
             if (m_iCurrent < 0) entry.m_pImage->SetSprite("EasySquareUnselected");
@@ -392,7 +429,7 @@ void QVMenuStateExercisesList::UpdateAll()
     int32_t exercises = 0;
     int32_t breaks = 0;
     for (const Entry& entry : m_aEntries) {
-        if (qvStripIsExercise(entry.m_pExercise)) ++exercises;
+        if (entry.m_bExercise) ++exercises;
         else ++breaks;
     }
     m_iNbExercises = exercises;
@@ -458,7 +495,7 @@ int32_t QVMenuStateExercisesList::EditStrip(int32_t edit)
         if (!chosen || !cellButton || !cellImage) return 0;
         int32_t exercises = 0;
         for (const Entry& entry : m_aEntries)
-            if (qvStripIsExercise(entry.m_pExercise)) ++exercises;
+            if (entry.m_bExercise) ++exercises;
         if (exercises >= kQVStripMaxExercises) return 0;
         ++m_iCurrent;
         insertCopy(m_iCurrent);
@@ -494,7 +531,7 @@ int32_t QVMenuStateExercisesList::StoreSession()
 {
     auto* exercises = new QVExerciseList();
     for (const Entry& entry : m_aEntries)
-        if (qvStripIsExercise(entry.m_pExercise)) exercises->add(entry.m_pExercise);
+        if (entry.m_bExercise) exercises->add(entry.m_pExercise);
     QVProfile* profile = qvStripProfile();
     QVCookieManager* cookies = zu_singleton<QVCookieManager>::getinstance();
     const int32_t edited = qvStripEdited();

@@ -103,6 +103,31 @@ void qvHistorySetLabel(WGLabel* label, const char16_t* text)
 }
 
 
+// FNV-1a of a name's bytes.
+uint32_t qvHistoryHash(const char* name)
+{
+    uint32_t h = 2166136261u;
+    for (; *name; ++name) h = (h ^ uint8_t(*name)) * 16777619u;
+    return h;
+}
+
+// A word followed by a number of 0 or more (a sprite's name), cut to fit.
+const char* qvHistorySpriteName(char* out, size_t size, const char* word, int32_t number)
+{
+    char digits[12];
+    int32_t n = 0;
+    uint32_t v = uint32_t(number < 0 ? 0 : number);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    size_t at = 0;
+    for (; *word && at + 1 < size; ++word) out[at++] = *word;
+    while (n > 0 && at + 1 < size) out[at++] = digits[--n];
+    out[at] = 0;
+    return out;
+}
+
 QVMenuStateHistory* qvHistoryState(WGWidget* widget)
 {
     return widget ? dynamic_cast<QVMenuStateHistory*>(widget->GetScreen()) : nullptr;
@@ -147,8 +172,9 @@ void QVMenuStateHistory::ShowSprite(WGImage* image, const char* name)
     if (!image || !name) return;
     WGSprite* sprite = nullptr;
     bool known = false;
+    const uint32_t hash = qvHistoryHash(name);
     for (int32_t i = 0; i < m_iNbSprites && !known; ++i)
-        if (std::strcmp(m_aSprites[i].name, name) == 0) {
+        if (m_aSprites[i].hash == hash && std::strcmp(m_aSprites[i].name, name) == 0) {
             sprite = m_aSprites[i].sprite;
             known = true;
         }
@@ -157,6 +183,7 @@ void QVMenuStateHistory::ShowSprite(WGImage* image, const char* name)
         sprite = sets ? sets->GetSprite(name) : nullptr;
         SpriteRef& ref = m_aSprites[m_iNbSprites++];
         std::snprintf(ref.name, sizeof ref.name, "%s", name);
+        ref.hash = hash;
         ref.sprite = sprite;
         known = true;
     }
@@ -474,13 +501,11 @@ void QVMenuStateHistory::UpdateListItem(const QVHistoryElement* record, int32_t 
             medal->SetVisible(0);
             continue;
         }
-        std::snprintf(sprite, sizeof sprite, "%s%d", kQVHistoryMedalSprites[m], int(grade));
-        ShowSprite(medal, sprite);
+        ShowSprite(medal, qvHistorySpriteName(sprite, sizeof sprite, kQVHistoryMedalSprites[m], grade));
         medal->SetVisible(1);
     }
     if (r.pNote) {
-        std::snprintf(sprite, sizeof sprite, "CalNote%d", int(record->m_aClasses[4]));
-        ShowSprite(r.pNote, sprite);
+        ShowSprite(r.pNote, qvHistorySpriteName(sprite, sizeof sprite, "CalNote", record->m_aClasses[4]));
     }
 }
 

@@ -132,6 +132,7 @@ public:
     static constexpr int32_t kCacheSize = 64;
     struct SpriteRef {
         char name[24];
+        uint32_t hash;  // of the name's letters: compared before the name
         WGSprite* sprite;
     };
     SpriteRef m_aSprites[kCacheSize];
