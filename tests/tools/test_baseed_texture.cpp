@@ -15,6 +15,7 @@
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_voxem.h"
+#include "zu_winboxfont.h"
 #include "zu_world3d.h"
 #include "zu_world3d_build.h"
 
@@ -197,6 +198,41 @@ TEST_F(BaseedTexture, NineTexturesShownFromTheFourthThroughTheScroller)
             EXPECT_FALSE(std::abs(c.r - (24 * i + 40)) < 8 && std::abs(c.g - (200 - 16 * i)) < 8)
                 << "box " << k << " shows texture " << i;
     }
+}
+
+// The File menu clicked on the window's menu bar: "Statistic" prints the
+// statistics, "Export all" asks for the format (cancelled here), "Exit" ends
+// the editor.
+TEST_F(BaseedTexture, TheFileMenuIsClicked)
+{
+    world(1);
+    zu_twinboxmenu* menu = zu_winbox_createmenu();
+    zu_winbox_addmenu(menu, "File", "Exit");
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
+    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
+    const int32_t fw = zu_winbox_getfontsizex(2), fh = zu_winbox_getfontsizey(2);
+    // "File", the bar's first title, and its list below the bar.
+    const int32_t titlex = probe->x + probe->bordersizex + 5, bary = probe->y + probe->headsizey + 2;
+    const int32_t listy = probe->y + probe->headsizey + fh + 4;
+    zu_winbox_windowkill(probe);
+    ASSERT_GT(fw, 0);
+    const auto item = [&](Script& s, int32_t row) {
+        s.click(titlex + 3, bary);
+        s.click(titlex + 20, listy + 10 + row * fh + fh / 2);
+        s.at(titlex, listy - 20, 2);
+    };
+    Script s;
+    s.at(titlex, listy - 20, 2);
+    item(s, 2);  // Statistic
+    item(s, 1);  // Export all
+    item(s, 4);  // Exit
+    answer(ZU_WINBOX_DIALOG_CONSOL, 0, "");
+    pick(-1);
+    run(s, [&] { zu_baseed_textureeditor(level); });
+    EXPECT_EQ(lines("Number of textures: 1"), 1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_CONSOL), 0);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SELECT), 0);  // the format was asked
+    EXPECT_EQ(zu_file_getsize("tex0.tga"), 0);
 }
 
 TEST_F(BaseedTexture, ACancelledEditLeavesTheTexture)
