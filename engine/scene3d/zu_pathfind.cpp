@@ -172,7 +172,12 @@ void zu_pathfind_getnodepos(zu_tpathfind* graph, int32_t n, float* x, float* y, 
 
 void zu_pathfind_setnodepos(zu_tpathfind* graph, int32_t n, float x, float y, float z)
 {
-    if (zu_tpathfindnode* node = nodeat(graph, n)) node->posx = x, node->posy = y, node->posz = z;
+    zu_tpathfindnode* node = nodeat(graph, n);
+    if (!node || (node->posx == x && node->posy == y && node->posz == z)) return;
+    // The ways and the node octree were built on the old position: a moved
+    // node drops them, as a link change does.
+    zu_pathfind_deleteway(graph);
+    node->posx = x, node->posy = y, node->posz = z;
 }
 
 float zu_pathfind_getnoderadius(zu_tpathfind* graph, int32_t n)

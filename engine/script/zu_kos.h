@@ -286,7 +286,7 @@ struct zu_tkoslink {
 void zu_kos_link();
 // Clears the whole machine state.
 void zu_kos_install();
-// Does nothing: the classes stay.
+// The classes stay; the class table is given back once it holds none.
 void zu_kos_uninstall();
 // Frees every class and the machine's tables: the program-start state.
 void zu_kos_reset();

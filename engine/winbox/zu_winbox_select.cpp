@@ -4,7 +4,8 @@
 //
 // The two list selectors run the toolkit's polling frame loop: the window,
 // the rows over it, the resources' flags, then zu_mouse_displaydynamic and
-// the polling event step. Rows are 12 pixels apart inside the "Selector"
+// the polling event step, each round counted on the host's modal watchdog
+// (a list nobody answers ends a headless run instead of hanging). Rows are 12 pixels apart inside the "Selector"
 // white box; the row under the pointer is highlighted with the selection
 // skin and a click on it chooses its entry. Each selector keeps its scroll
 // position between calls. The tree selector shows its visible entries as the
@@ -16,6 +17,7 @@
 #include "zu_array.h"
 #include "zu_baseedimports.h"
 #include "zu_kosline.h"
+#include "zu_driver.h"
 #include "zu_mem.h"
 #include "zu_mouse.h"
 #include "zu_screen.h"
@@ -143,7 +145,10 @@ int32_t runlist(const Layout& k, int32_t& scroll, const char* title, int32_t* id
     if (k.full) zu_winbox_windowcreatetextressource(w, "Text", title ? title : "", 4, 2, 0);
     zu_tbitmap* highlight = ptr_twinbox.skins[ZU_WINBOX_SKIN_SUBMENUSELECT];
     zu_mouse_setleftbutton(0, 2);
+    // Headless, a list nobody answers ends through the host's watchdog.
+    zu_drivermodal watchdog(k.full ? "zu_winbox_select" : "zu_winbox_listselect");
     for (;;) {
+        watchdog.round();
         zu_winbox_windowdisplay(w);
         const int32_t rx = zu_winbox_windowgetrealposxressource(w, "Selector");
         const int32_t ry = zu_winbox_windowgetrealposyressource(w, "Selector");

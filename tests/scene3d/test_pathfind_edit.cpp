@@ -160,6 +160,31 @@ TEST_F(PathfindEditTest, DeletingANodeRenumbersTheLinksOfTheOthers)
     zu_pathfind_deletenode(nullptr, 0);
 }
 
+// A node moved drops the built ways and the node octree (their hops and
+// boxes were worked out on the old position); the same position keeps them.
+TEST_F(PathfindEditTest, AMovedNodeDropsTheWays)
+{
+    zu_tpathfind* g = graph({{0, 0, 0, 10}, {50, 0, 0, 10}, {100, 0, 0, 10}}, {{0, 1}, {1, 0}, {1, 2}, {2, 1}});
+    zu_pathfind_buildway(g);
+    ASSERT_NE(g->flag & ZU_PATHFIND_WAYBUILT, 0u);
+    zu_pathfind_setnodepos(g, 1, 50, 0, 0);
+    EXPECT_NE(g->flag & ZU_PATHFIND_WAYBUILT, 0u);
+    int32_t next = -1;
+    EXPECT_EQ(zu_pathfind_getnodeway(g, 0, 2, &next, nullptr, nullptr), 0);
+    EXPECT_EQ(next, 1);
+    zu_pathfind_setnodepos(g, 9, 1, 2, 3);  // no such node: nothing changes
+    EXPECT_NE(g->flag & ZU_PATHFIND_WAYBUILT, 0u);
+    zu_pathfind_setnodepos(g, 1, 50, 0, 40);
+    EXPECT_EQ(g->flag & ZU_PATHFIND_WAYBUILT, 0u);
+    EXPECT_EQ(g->node[0].nbway, 0);
+    EXPECT_NE(zu_pathfind_getnodeway(g, 0, 2, &next, nullptr, nullptr), 0);
+    float x = 0, y = 0, z = 0;
+    zu_pathfind_getnodepos(g, 1, &x, &y, &z);
+    EXPECT_EQ(z, 40.0f);
+    zu_pathfind_buildway(g);  // built again on the new position
+    EXPECT_NE(g->flag & ZU_PATHFIND_WAYBUILT, 0u);
+}
+
 TEST_F(PathfindEditTest, LinksAreOneWayAndNeverTwice)
 {
     zu_tpathfind* g = graph({{0, 0, 0, 1}, {10, 0, 0, 1}, {20, 0, 0, 1}});

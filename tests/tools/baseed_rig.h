@@ -24,137 +24,16 @@
 #include "zu_mouse.h"
 #include "zu_sys.h"
 #include "zu_testboxworld.h"
+#include "tools_script.h"
 #include "zu_testfixture.h"
 #include "zu_testscreen.h"
 #include "zu_winbox.h"
 
 namespace baseedrig {
 
-// Scripted input, one step per input read: where the pointer is, which
-// buttons are held, its movement and the key that arrives. Once the script
-// has run out nothing is pressed, so a loop still waiting ends through the
-// host's watchdog.
-struct Step {
-    int32_t x = 0, y = 0;
-    bool left = false, right = false, middle = false;
-    int32_t key = 0;
-    int32_t dx = 0, dy = 0, wheel = 0;
-    int32_t snap = -1;  // >= 0: the snapper sees the screen before this step
-};
-
-class Script {
-public:
-    Script& at(int32_t x, int32_t y, int32_t n = 1)
-    {
-        m_x = x;
-        m_y = y;
-        for (int32_t i = 0; i < n; ++i) m_steps.push_back(rest());
-        return *this;
-    }
-    Script& click(int32_t x, int32_t y)
-    {
-        at(x, y);
-        Step s = rest();
-        s.left = true;
-        m_steps.push_back(s);
-        return at(x, y);
-    }
-    // The middle button held for n reads, the pointer moving dx each read.
-    Script& middle(int32_t n, int32_t dx)
-    {
-        for (int32_t i = 0; i < n; ++i) {
-            Step s = rest();
-            s.middle = true;
-            s.dx = dx;
-            m_steps.push_back(s);
-        }
-        return *this;
-    }
-    Script& move(int32_t dx, int32_t dy, bool left = false)
-    {
-        Step s = rest();
-        s.dx = dx;
-        s.dy = dy;
-        s.left = left;
-        m_steps.push_back(s);
-        return *this;
-    }
-    // A resting read before which the snapper is called with the id (the
-    // screen as the loop reading input shows it).
-    Script& snap(int32_t id)
-    {
-        Step s = rest();
-        s.snap = id;
-        m_steps.push_back(s);
-        return *this;
-    }
-    static void (*&snapper())(int32_t)
-    {
-        static void (*callback)(int32_t) = nullptr;
-        return callback;
-    }
-    // The right button held for one read, with the key (0: none).
-    Script& right(int32_t k)
-    {
-        Step s = rest();
-        s.right = true;
-        s.key = k;
-        m_steps.push_back(s);
-        return *this;
-    }
-    Script& key(int32_t k)
-    {
-        Step s = rest();
-        s.key = k;
-        m_steps.push_back(s);
-        return *this;
-    }
-    Script& type(const std::string& text)
-    {
-        for (char c : text) key(uint8_t(c));
-        return *this;
-    }
-    size_t used() const { return m_next; }
-    size_t size() const { return m_steps.size(); }
-
-    void step()
-    {
-        Step s = rest();
-        if (m_next < m_steps.size()) s = m_steps[m_next];
-        ++m_next;
-        if (s.snap >= 0 && snapper()) snapper()(s.snap);
-        zu_mouse_setposx(0, s.x);
-        zu_mouse_setposy(0, s.y);
-        zu_mouse_setdeltax(0, s.dx);
-        zu_mouse_setdeltay(0, s.dy);
-        zu_joystick_setdeltaz(0, 0, s.wheel);
-        zu_joystick_setbutton(0, 0, s.left ? 1 : 0);
-        zu_joystick_setbutton(0, 1, s.right ? 1 : 0);
-        zu_joystick_setbutton(0, 2, s.middle ? 1 : 0);
-        if (s.key) zu_keyboard_outkey(s.key);
-    }
-    static Script*& current()
-    {
-        static Script* script = nullptr;
-        return script;
-    }
-    static void hook()
-    {
-        if (current()) current()->step();
-    }
-
-private:
-    Step rest() const
-    {
-        Step s;
-        s.x = m_x;
-        s.y = m_y;
-        return s;
-    }
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    int32_t m_x = 0, m_y = 0;
-};
+// Scripted input (tools_script.h).
+using toolsscript::Script;
+using toolsscript::Step;
 
 class BaseedRig : public ZuTest {
 protected:

@@ -2,6 +2,7 @@
 // (thumbnails opening their material dialogs, closing), the statistics,
 // export and import of every texture, and one texture edited in the paint
 // tool.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,17 @@
 #include "zu_bitmap.h"
 #include "zu_file.h"
 #include "zu_material3d.h"
+#include "zu_screen.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_voxem.h"
+#include "zu_winboxfont.h"
 #include "zu_world3d.h"
 #include "zu_world3d_build.h"
 
 namespace baseedtexturetest {
+
+int32_t g_ox = 0, g_oy = 0;
 
 using baseedrig::BaseedRig;
 using baseedrig::Script;
@@ -135,6 +140,99 @@ TEST_F(BaseedTexture, AThumbnailOpensItsMaterialAndAnEmptyBoxNothing)
     zu_baseed_textureeditor(empty);
     zu_baseed_textureeditor(nullptr);
     zu_base_free(empty);
+}
+
+// Nine textures, the scroller's page-down zone clicked: the boxes show
+// textures 4 to 8 (the first row 4 to 7, the second row's first box 8) and
+// the three last boxes stay empty.
+struct Seen {
+    int32_t r, g, b;
+};
+std::vector<Seen> g_seen;
+void seethumbnails(int32_t)
+{
+    g_seen.clear();
+    for (int32_t k = 0; k < 8; ++k) {
+        Seen c{};
+        const int32_t x = g_ox + 2 * (k % 4 == 0 ? 2 : k % 4 == 1 ? 71 : k % 4 == 2 ? 140 : 209) + 66;
+        const int32_t y = g_oy + 2 * (k < 4 ? 10 : 97) + 66;
+        zu_screen_getpixel(x, y, &c.r, &c.g, &c.b);
+        g_seen.push_back(c);
+    }
+}
+
+TEST_F(BaseedTexture, NineTexturesShownFromTheFourthThroughTheScroller)
+{
+    zu_tworld3d* w = world(9);
+    for (int32_t i = 0; i < 9; ++i) {
+        zu_tbitmap* b = bitmap(w, i);
+        for (int32_t y = 0; y < 64; ++y)
+            for (int32_t x = 0; x < 64; ++x)
+                zu_bitmap_drawpixel(b, x, y, 255, 24 * i + 40, 200 - 16 * i, 96, 0, 255, 255, 255, 255);
+    }
+    origin(&g_ox, &g_oy);
+    Script s;
+    s.at(g_ox, g_oy, 2);
+    s.click(g_ox + 2 * 278 + 10, g_oy + 2 * 10 + 130);  // the scroller's page down
+    s.at(g_ox, g_oy, 2);
+    s.snap(1);
+    zu_twinboxmenu* menu = zu_winbox_createmenu();
+    zu_winbox_addmenu(menu, "File", "Exit");
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
+    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
+    const int32_t closex = probe->x + zu_winbox_windowgetsizex(probe) - 4, closey = probe->y + 4;
+    zu_winbox_windowkill(probe);
+    s.click(closex, closey);
+    Script::snapper() = &seethumbnails;
+    run(s, [&] { zu_baseed_textureeditor(level); });
+    Script::snapper() = nullptr;
+    ASSERT_EQ(g_seen.size(), 8u);
+    for (int32_t k = 0; k < 5; ++k) {
+        const int32_t i = 4 + k;
+        EXPECT_NEAR(g_seen[size_t(k)].r, 24 * i + 40, 8) << "box " << k;
+        EXPECT_NEAR(g_seen[size_t(k)].g, 200 - 16 * i, 8) << "box " << k;
+    }
+    for (int32_t k = 5; k < 8; ++k) {
+        const Seen& c = g_seen[size_t(k)];
+        for (int32_t i = 0; i < 9; ++i)
+            EXPECT_FALSE(std::abs(c.r - (24 * i + 40)) < 8 && std::abs(c.g - (200 - 16 * i)) < 8)
+                << "box " << k << " shows texture " << i;
+    }
+}
+
+// The File menu clicked on the window's menu bar: "Statistic" prints the
+// statistics, "Export all" asks for the format (cancelled here), "Exit" ends
+// the editor.
+TEST_F(BaseedTexture, TheFileMenuIsClicked)
+{
+    world(1);
+    zu_twinboxmenu* menu = zu_winbox_createmenu();
+    zu_winbox_addmenu(menu, "File", "Exit");
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
+    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
+    const int32_t fw = zu_winbox_getfontsizex(2), fh = zu_winbox_getfontsizey(2);
+    // "File", the bar's first title, and its list below the bar.
+    const int32_t titlex = probe->x + probe->bordersizex + 5, bary = probe->y + probe->headsizey + 2;
+    const int32_t listy = probe->y + probe->headsizey + fh + 4;
+    zu_winbox_windowkill(probe);
+    ASSERT_GT(fw, 0);
+    const auto item = [&](Script& s, int32_t row) {
+        s.click(titlex + 3, bary);
+        s.click(titlex + 20, listy + 10 + row * fh + fh / 2);
+        s.at(titlex, listy - 20, 2);
+    };
+    Script s;
+    s.at(titlex, listy - 20, 2);
+    item(s, 2);  // Statistic
+    item(s, 1);  // Export all
+    item(s, 4);  // Exit
+    answer(ZU_WINBOX_DIALOG_CONSOL, 0, "");
+    pick(-1);
+    run(s, [&] { zu_baseed_textureeditor(level); });
+    EXPECT_EQ(lines("Number of textures: 1"), 1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_CONSOL), 0);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SELECT), 0);  // the format was asked
+    EXPECT_EQ(zu_file_getsize("tex0.tga"), 0);
 }
 
 TEST_F(BaseedTexture, ACancelledEditLeavesTheTexture)

@@ -17,6 +17,7 @@
 #include "zu_mouse.h"
 #include "zu_screen.h"
 #include "zu_sys.h"
+#include "tools_script.h"
 #include "zu_testfixture.h"
 #include "zu_testpack.h"
 #include "zu_testscreen.h"
@@ -25,126 +26,9 @@
 
 namespace voxemrig {
 
-struct Step {
-    int32_t x = 0, y = 0;
-    bool left = false, right = false, held = false;
-    int32_t key = 0;
-    int32_t dx = 0, dy = 0;
-};
-
-// Scripted input. Once the script has run out nothing is pressed, so a loop
-// still waiting ends through the host's watchdog.
-class Script {
-public:
-    Script& at(int32_t x, int32_t y, int32_t n = 1)
-    {
-        m_x = x;
-        m_y = y;
-        for (int32_t i = 0; i < n; ++i) m_steps.push_back(rest());
-        return *this;
-    }
-    // The left button down for one read at (x, y), then up.
-    Script& click(int32_t x, int32_t y)
-    {
-        at(x, y);
-        Step s = rest();
-        s.left = true;
-        m_steps.push_back(s);
-        return at(x, y);
-    }
-    // The left button held for n reads at (x, y).
-    Script& hold(int32_t x, int32_t y, int32_t n)
-    {
-        m_x = x;
-        m_y = y;
-        for (int32_t i = 0; i < n; ++i) {
-            Step s = rest();
-            s.left = true;
-            s.held = m_holding || i > 0;
-            m_steps.push_back(s);
-        }
-        return *this;
-    }
-    // The left button held while the pointer moves to each point in turn.
-    Script& drag(const std::vector<std::pair<int32_t, int32_t>>& points)
-    {
-        for (auto [x, y] : points) {
-            hold(x, y, 1);
-            m_holding = true;
-        }
-        m_holding = false;
-        return at(m_x, m_y);
-    }
-    // The right button pressed for one read (ends a tool), then up.
-    Script& right()
-    {
-        Step s = rest();
-        s.right = true;
-        m_steps.push_back(s);
-        return at(m_x, m_y);
-    }
-    // The pointer moving by (dx, dy) in one read, the left button held or not.
-    Script& move(int32_t dx, int32_t dy, bool left)
-    {
-        Step s = rest();
-        s.dx = dx;
-        s.dy = dy;
-        s.left = left;
-        m_steps.push_back(s);
-        return *this;
-    }
-    Script& key(int32_t k)
-    {
-        Step s = rest();
-        s.key = k;
-        m_steps.push_back(s);
-        return *this;
-    }
-    Script& type(const std::string& text)
-    {
-        for (char c : text) key(uint8_t(c));
-        return *this;
-    }
-    size_t used() const { return m_next; }
-    size_t size() const { return m_steps.size(); }
-
-    void step()
-    {
-        Step s = rest();
-        if (m_next < m_steps.size()) s = m_steps[m_next];
-        ++m_next;
-        zu_mouse_setposx(0, s.x);
-        zu_mouse_setposy(0, s.y);
-        zu_mouse_setdeltax(0, s.dx);
-        zu_mouse_setdeltay(0, s.dy);
-        zu_joystick_setbutton(0, 0, s.left ? (s.held ? ZU_JOYSTICK_HELD : ZU_JOYSTICK_PRESSED) : 0);
-        zu_joystick_setbutton(0, 1, s.right ? 1 : 0);
-        zu_joystick_setbutton(0, 2, 0);
-        if (s.key) zu_keyboard_outkey(s.key);
-    }
-    static Script*& current()
-    {
-        static Script* script = nullptr;
-        return script;
-    }
-    static void hook()
-    {
-        if (current()) current()->step();
-    }
-
-private:
-    Step rest() const
-    {
-        Step s;
-        s.x = m_x;
-        s.y = m_y;
-        return s;
-    }
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    int32_t m_x = 0, m_y = 0;
-    bool m_holding = false;
-};
+// Scripted input (tools_script.h).
+using toolsscript::Script;
+using toolsscript::Step;
 
 struct Pixel {
     int32_t a = 0, r = 0, g = 0, b = 0;

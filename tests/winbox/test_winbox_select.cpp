@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/host_debug.h"
 #include "winbox_dialogtest.h"
 #include "zu_baseedimports.h"
 #include "zu_plugin.h"
@@ -100,6 +101,29 @@ TEST_F(Select, ListSelectorReturnsTheClickedEntry)
     s2.click(LX + 2 * 177 + 2 + 2 * kBorder - 3, LY + 5);
     EXPECT_EQ(run(s2, [&] { return zu_winbox_listselect(&id, text, LX, LY, 0); }), -1);
     EXPECT_EQ(zu_winbox_getnbselect(), 0);
+}
+
+// A list that no input answers ends through the host's watchdog, the loop
+// named, instead of polling for ever; so does the selector.
+TEST_F(Select, AnUnansweredListEndsThroughTheWatchdog)
+{
+    const auto printedwatchdog = [](const std::string& loop) {
+        for (const std::string& l : host::debugLines())
+            if (l.find("host: watchdog: " + loop + ": no input ended it") != std::string::npos) return true;
+        return false;
+    };
+    // No screens kept: the loop runs up to the watchdog's rounds.
+    zu_driver_extsetvoid(ZU_OPTION_INPUTHOOK, reinterpret_cast<void*>(&InputScript::hook));
+    int32_t id = 0;
+    char text[512] = "";
+    fill({"one", "two"});
+    EXPECT_THROW(zu_winbox_listselect(&id, text, LX, LY, 0), host::HaltError);
+    EXPECT_TRUE(printedwatchdog("zu_winbox_listselect"));
+    zu_winbox_freeselect();
+    fill({"one"});
+    EXPECT_THROW(zu_winbox_select("", &id, text, SX, SY, 0), host::HaltError);
+    EXPECT_TRUE(printedwatchdog("zu_winbox_select"));
+    zu_winbox_freeselect();
 }
 
 TEST_F(Select, QueuedAnswersEmptyOrNoToolkit)
