@@ -1661,6 +1661,11 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_baseed_basicgetlocation", 'a'}, {"zu_baseed_buildworld3d", 'a'}, {"zu_baseed_loadworld3d", 'a'},
             {"zu_baseed_loadscn3d", 'a'},
         }},
+        {"zu_converter3d", false, {
+            {"zu_converter3d_ginstall", 'i'}, {"zu_converter3d_preimportaxa", 'a'},
+            {"zu_converter3d_importaxa", 'a'}, {"zu_converter3d_exportaxa", 'i'},
+            {"zu_converter3d_importobj", 'a'}, {"zu_converter3d_exportobj", 'i'},
+        }},
     };
     return lists;
 }

@@ -274,7 +274,7 @@ constexpr zu_tmodule kModules[] = {
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},
-    {"zu_converter3d", kTools, nullptr, nullptr, nullptr, zu_converter3d_reset, nullptr},
+    {"zu_converter3d", kTools, nullptr, nullptr, nullptr, nostate, zu_converter3d_ginstall},  // keeps no state
     // installed by the kernel
     {"zu_baseed", kTools, zu_baseed_link, [] { zu_baseed_install(); }, [] { zu_baseed_uninstall(); }, zu_baseed_reset,
      zu_baseed_ginstall},
