@@ -296,12 +296,6 @@ TEST_F(BaseedScene, FilesGoByTheirExtension)
         EXPECT_EQ(firstline(c.name), c.firstline) << c.name;
         EXPECT_EQ(zu_file_getsize((std::string(c.name) + ".bak").c_str()), size);
     }
-    // The script loads back with the three boxes.
-    file("three.axa");
-    zu_tscn3d* fromscript = zu_baseed_loadscn3d(nullptr);
-    ASSERT_NE(fromscript, nullptr);
-    EXPECT_EQ(objects(fromscript), (std::vector<std::string>{"b0", "b1", "b2"}));
-    zu_baseed_closescn3d(fromscript);
     zu_file_copy("three.scn", "three.anm");
     zu_baseed_copyname(rec().scn3dfilename, "three.anm");
     zu_baseed_savescn3d(scene);

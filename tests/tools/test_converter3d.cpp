@@ -18,6 +18,7 @@
 #include "zu_filememory.h"
 #include "zu_forge_scenes.h"
 #include "zu_importer3d.h"
+#include "zu_material3d.h"
 #include "zu_obj3d.h"
 #include "zu_obj3d_edit.h"
 #include "zu_scn3d_chunk.h"
@@ -135,6 +136,13 @@ protected:
     {
         return zu_scn3d_insertmaterial3d(scene, zu_bitmap_create(bitmap, 8, 8, 16), 0);
     }
+    // A second material whose bitmap has the same name as the first's.
+    static int32_t twin(zu_tscn3d* scene, const char* bitmap)
+    {
+        const int32_t n = material(scene, (std::string(bitmap) + "_twin").c_str());
+        zu_bitmap_setname(zu_material3d_getbitmap(zu_scn3d_getindexedmaterial3d(scene, n)), bitmap);
+        return n;
+    }
     static bool refused(const char* path)
     {
         const std::string line = std::string("zu_converter3d: path refused: ") + path;
@@ -178,7 +186,7 @@ TEST_F(Converter3d, LinesSplitIntoKeywordAndArguments)
         {"material('a, b; c // d')", "material", {"a, b; c // d"}},
         {"material_channel('',gm,1) # note", "material_channel", {"", "gm", "1)"}},
         {"light(a,1,2) ; x,y", "light", {"a", "1", "2)"}},
-        {"face_indexed(0,1,2,'') /* c */", "face_indexed", {"0", "1", "2", "')"}},
+        {"face_indexed(0,1,2,'') /* c */", "face_indexed", {"0", "1", "2", ")"}},
     };
     for (const Case& c : cases) {
         zu_tconverter3dline line;
@@ -391,17 +399,24 @@ TEST_F(Converter3d, AnEmptySceneGivesItsFixedLines)
 TEST_F(Converter3d, MaterialsObjectsAndFacesAreWrittenAsCalls)
 {
     zu_tscn3d* scene = boxes(1);
-    material(scene, "stone");
-    material(scene, "stone");
-    zu_scn3d_insertmaterial3d(scene, nullptr, 0);
+    const int32_t stone = material(scene, "stone");
+    twin(scene, "stone");
+    const int32_t gone = material(scene, "gone");
+    // A material whose bitmap is gone.
+    zu_tmaterial3d* bare = zu_scn3d_getindexedmaterial3d(scene, gone);
+    zu_bitmap_free(bare->bitmap);
+    bare->bitmap = nullptr;
+    ASSERT_EQ(zu_scn3d_getnbmaterial3d(scene), 4);  // the box's own, stone twice, the bare one
     zu_tobj3d* box = zu_scn3d_getindexedobj3d(scene, 0);
     zu_obj3d_setname(box, "say \"hi\"");
     zu_obj3d_setcollisionid(box, 5);
     box->zlimit = -40;  // below what the setter stores: the sign must still be written
     zu_obj3d_setlod(box, 1);
     zu_obj3d_setfaceflag(box, 0, 1);
-    zu_obj3d_setfacematerial(box, 1, 0, 2);  // a material without a bitmap
-    zu_obj3d_setfacematerial(box, 2, 0, 7);  // no such material
+    zu_obj3d_setfacematerial(box, 0, 0, gone);  // a material without a bitmap
+    zu_obj3d_setfacematerial(box, 1, 0, 7);     // no such material
+    zu_obj3d_setfacematerial(box, 2, 0, stone);
+    zu_obj3d_setpointfacecolor(box, 0, 0, 255, 1, 2, 3);
     zu_converter3d_exportaxa(scene, "box.axa");
     const std::vector<std::string> l = lines(read("box.axa"));
     auto find = [&](const std::string& line) { return std::find(l.begin(), l.end(), line) - l.begin(); };
@@ -417,7 +432,7 @@ TEST_F(Converter3d, MaterialsObjectsAndFacesAreWrittenAsCalls)
     ASSERT_LT(nullmaterial, ptrdiff_t(l.size()));
     EXPECT_EQ(l[size_t(nullmaterial + 1)], "material_channel(\"\",\"gm_texture\",255,255,255,255)");
     EXPECT_EQ(l[size_t(nullmaterial + 28)], "material_animscroll(0,256,0,0)");
-    EXPECT_EQ(countof("material_"), 3 * 28);
+    EXPECT_EQ(countof("material_"), 4 * 28);
 
     // The object: its name with the quote doubled, its pivot, collision id
     // in hexadecimal, a negative z limit, its flags.
@@ -445,7 +460,9 @@ TEST_F(Converter3d, MaterialsObjectsAndFacesAreWrittenAsCalls)
     ASSERT_LT(first, ptrdiff_t(l.size()));
     ASSERT_EQ(zu_obj3d_getnbpointface(box, 0), 4);
     const int32_t channels = zu_obj3d_getfacenbchannel(box, 0);
-    EXPECT_EQ(l[size_t(first + 1)].rfind("face_color(200,200,200,", 0), 0u);
+    EXPECT_EQ(l[size_t(first + 1)].rfind("face_color(1,2,3,", 0), 0u);
+    EXPECT_EQ(std::count(l[size_t(first + 1)].begin(), l[size_t(first + 1)].end(), ','), 8);
+    if (channels > 0) EXPECT_EQ(l[size_t(first + 2)].rfind("face_channel(", 0), 0u);
     EXPECT_EQ(l[size_t(first + 2 + channels)], "face_twosided(1)");
     EXPECT_EQ(l[size_t(first + 3 + channels)],
               "face_indexed(" + std::to_string(zu_obj3d_getpointfaceindex(box, 0, 0)) + "," +
@@ -545,12 +562,14 @@ TEST_F(Converter3d, AScriptBesideTheObjFileGivesItsOptionsAndMaterials)
 TEST_F(Converter3d, TheObjWriterNumbersAcrossObjects)
 {
     zu_tscn3d* scene = keep(zu_scn3d_new());
-    material(scene, "wood");
-    material(scene, "wood");
     zu_scn3d_createbox(scene, "a", 0, 2, 255, 200, 200, 200, 0, 0, 0, 10, 10, 10);
-    zu_scn3d_createbox(scene, "b", 1, 2, 255, 200, 200, 200, 100, 0, 0, 10, 10, 10);
+    zu_scn3d_createbox(scene, "b", 0, 2, 255, 200, 200, 200, 100, 0, 0, 10, 10, 10);
+    const int32_t wood = material(scene, "wood");
+    const int32_t second = twin(scene, "wood");
     zu_tobj3d* a = zu_scn3d_getindexedobj3d(scene, 0);
     zu_tobj3d* b = zu_scn3d_getindexedobj3d(scene, 1);
+    for (int32_t f = 0; f < zu_obj3d_getnbface(a); ++f) zu_obj3d_setfacematerial(a, f, 0, wood);
+    for (int32_t f = 0; f < zu_obj3d_getnbface(b); ++f) zu_obj3d_setfacematerial(b, f, 0, second);
     zu_obj3d_setpointfacecoordmap(a, 0, 0, 0, 64.0f, 128.0f);
     zu_converter3d_exportobj(scene, "two.obj");
     const std::vector<std::string> l = lines(read("two.obj"));
@@ -558,11 +577,10 @@ TEST_F(Converter3d, TheObjWriterNumbersAcrossObjects)
     EXPECT_EQ(l[0], "#File generated by Kestrune Zu");
     EXPECT_EQ(l[1], "#Kestrune engine 8194");
     EXPECT_EQ(l[2], "");
-    EXPECT_EQ(l[3], "mtllib wood.mtl");
-    EXPECT_EQ(l[4], "mtllib wood.mtl");
     auto countof = [&](const std::string& prefix) {
         return std::count_if(l.begin(), l.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
     };
+    EXPECT_EQ(countof("mtllib wood.mtl"), 2);
     const int32_t pa = zu_obj3d_getnbpoint(a), pb = zu_obj3d_getnbpoint(b);
     EXPECT_EQ(countof("v "), pa + pb);
     // The first face's first corner: u / 256 and 1 - v / 256.
