@@ -90,22 +90,20 @@ void converter3d_objline(converter3d_objfile* file, const char* raw)
     }
     line[length] = 0;
 
-    char keyword[512];
-    if (zu_kos_getfield(keyword, line, 0) < 0 && keyword[0] == 0) return;
-    char field[512];
-    auto arg = [&](int32_t n) -> const char* {
-        zu_kos_getfield(field, line, n);
-        return field;
-    };
-    if (zu_str_cmpcase(keyword, "v") == 0) {
+    // The fields as the field tokenizer gives them, split in one pass.
+    zu_tconverter3dline fields;
+    if (!zu_converter3d_axaline(&fields, line)) return;
+    const char* keyword = fields.keyword;
+    auto arg = [&](int32_t n) { return zu_converter3d_axaarg(&fields, n); };
+    if (std::strcmp(keyword, "v") == 0) {
         for (int32_t n = 1; n <= 3; ++n) file->vertices.push_back(zu_str_dectofloat(arg(n)));
-    } else if (zu_str_cmpcase(keyword, "vt") == 0) {
+    } else if (std::strcmp(keyword, "vt") == 0) {
         for (int32_t n = 1; n <= 2; ++n) file->coords.push_back(zu_str_dectofloat(arg(n)));
-    } else if (zu_str_cmpcase(keyword, "g") == 0) {
+    } else if (std::strcmp(keyword, "g") == 0) {
         file->groups.push_back({arg(1), {}});
-    } else if (zu_str_cmpcase(keyword, "usemtl") == 0) {
+    } else if (std::strcmp(keyword, "usemtl") == 0) {
         file->materials.emplace_back(arg(1));
-    } else if (zu_str_cmpcase(keyword, "f") == 0) {
+    } else if (std::strcmp(keyword, "f") == 0) {
         const int32_t nbvertex = static_cast<int32_t>(file->vertices.size() / 3);
         const int32_t nbcoord = static_cast<int32_t>(file->coords.size() / 2);
         // A face read while no vertex is known has nothing to stand on.
