@@ -236,7 +236,7 @@ void converter3d_run(zu_timporter3d* importer, const converter3d_keyword& keywor
     case C3K::targetworld: zu_importer3d_scenesettargetworld3dfile(importer, a.text(1)); break;
     case C3K::ambient: zu_importer3d_scenesetambientlight(importer, a.integer(1), a.integer(2), a.integer(3)); break;
     case C3K::merge:
-        if (zu_converter3d_pathallowed(a.text(1))) {
+        if (zu_converter3d_pathallowed("zu_converter3d_preimportaxa", a.text(1))) {
             zu_tscn3d* scene = zu_scn3d_load(a.text(1));
             if (scene) zu_importer3d_scenemergescene(importer, scene);
         }
@@ -444,21 +444,25 @@ const char* zu_converter3d_axaarg(const zu_tconverter3dline* line, int32_t n)
     return line->text + line->start[n - 1];
 }
 
-bool zu_converter3d_pathallowed(const char* name)
+bool zu_converter3d_pathallowed(const char* function, const char* name)
 {
     if (name == nullptr || name[0] == 0) return false;
-    if (zu_driver_filenameissafe(name)) return true;
-    std::string text = "zu_converter3d: path refused: ";
+    char path[512];
+    zu_str_copy(path, name);
+    zu_driver_convertnametofilesystem(path);
+    if (zu_driver_filenameissafe(path)) return true;
+    std::string text = function;
+    text += "() error: path refused: ";
     text += name;
     zu_report_printcolor(text.c_str(), zu_color::kRed);
     return false;
 }
 
 // Reads the whole file into bytes; false when it is missing or empty.
-bool zu_converter3d_loadtext(const char* name, std::vector<uint8_t>* bytes)
+bool zu_converter3d_loadtext(const char* function, const char* name, std::vector<uint8_t>* bytes)
 {
     bytes->clear();
-    if (!zu_converter3d_pathallowed(name)) return false;
+    if (!zu_converter3d_pathallowed(function, name)) return false;
     int32_t size = 0;
     const int32_t handle = zu_file_openread(name, &size);
     if (handle < 0) return false;
@@ -472,7 +476,7 @@ bool zu_converter3d_loadtext(const char* name, std::vector<uint8_t>* bytes)
 zu_timporter3d* zu_converter3d_preimportaxa(const char* name)
 {
     std::vector<uint8_t> bytes;
-    if (!zu_converter3d_loadtext(name, &bytes)) return nullptr;
+    if (!zu_converter3d_loadtext("zu_converter3d_preimportaxa", name, &bytes)) return nullptr;
     const int32_t size = static_cast<int32_t>(bytes.size());
     zu_timporter3d* importer = nullptr;
     int32_t position = 0;

@@ -40,8 +40,9 @@
 //   coordinate to name reads (0, 0).
 // - Paths that scripts name ("scene_mergescene", the target files, the
 //   script read beside an OBJ file, the script itself) must stay inside the
-//   disc and work roots: any other is refused with the console line
-//   "zu_converter3d: path refused: <path>" and the line does nothing.
+//   disc and work roots: any other is refused with the red console line
+//   "<operation>() error: path refused: <path>" (the importer's form) and
+//   the line or the call does nothing.
 // - The writers replace the file through the file layer's replace mode: a
 //   file that cannot be written leaves the old one as it was.
 #pragma once

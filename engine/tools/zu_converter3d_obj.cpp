@@ -125,7 +125,7 @@ void converter3d_objline(converter3d_objfile* file, const char* raw)
 zu_timporter3d* zu_converter3d_readobj(const char* name)
 {
     std::vector<uint8_t> bytes;
-    if (!zu_converter3d_loadtext(name, &bytes)) return nullptr;
+    if (!zu_converter3d_loadtext("zu_converter3d_importobj", name, &bytes)) return nullptr;
     converter3d_objfile file;
     file.groups.push_back({"generic", {}});
     file.materials.emplace_back("genericmaterial");

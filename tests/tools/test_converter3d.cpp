@@ -145,7 +145,7 @@ protected:
     }
     static bool refused(const char* path)
     {
-        const std::string line = std::string("zu_converter3d: path refused: ") + path;
+        const std::string line = std::string("zu_converter3d_preimportaxa() error: path refused: ") + path;
         for (const std::string& l : host::debugLines())
             if (l == line) return true;
         return false;
@@ -377,6 +377,10 @@ TEST_F(Converter3d, MergedScenesAndTargetsStayInsideTheRoots)
 
 TEST_F(Converter3d, AnEmptySceneGivesItsFixedLines)
 {
+    // Written over a longer script: the file is replaced, nothing of the
+    // old one is left behind.
+    zu_converter3d_exportaxa(boxes(3), "empty.axa");
+    ASSERT_GT(zu_file_getsize("empty.axa"), 4000);
     zu_converter3d_exportaxa(keep(zu_scn3d_new()), "empty.axa");
     const std::vector<std::string> want = {
         "axa_start()", "", "scene()", "scene_usefield(0)", "scene_welding(1)", "scene_ngonify(2)",
@@ -391,9 +395,15 @@ TEST_F(Converter3d, AnEmptySceneGivesItsFixedLines)
     EXPECT_EQ(lines(text), want);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\r'), std::string::npos);
-    // A null scene writes nothing.
+    // A null scene writes nothing; a path outside the roots is refused.
     zu_converter3d_exportaxa(nullptr, "null.axa");
     EXPECT_EQ(zu_file_getsize("null.axa"), 0);
+    host::debugClear();
+    zu_converter3d_exportaxa(boxes(1), "../out.axa");
+    zu_converter3d_exportobj(boxes(1), "/out.obj");
+    const std::vector<std::string> printed = host::debugLines();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "zu_converter3d_exportaxa() error: path refused: ../out.axa"), 1);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "zu_converter3d_exportobj() error: path refused: /out.obj"), 1);
 }
 
 TEST_F(Converter3d, MaterialsObjectsAndFacesAreWrittenAsCalls)
@@ -462,7 +472,9 @@ TEST_F(Converter3d, MaterialsObjectsAndFacesAreWrittenAsCalls)
     const int32_t channels = zu_obj3d_getfacenbchannel(box, 0);
     EXPECT_EQ(l[size_t(first + 1)].rfind("face_color(1,2,3,", 0), 0u);
     EXPECT_EQ(std::count(l[size_t(first + 1)].begin(), l[size_t(first + 1)].end(), ','), 8);
-    if (channels > 0) EXPECT_EQ(l[size_t(first + 2)].rfind("face_channel(", 0), 0u);
+    if (channels > 0) {
+        EXPECT_EQ(l[size_t(first + 2)].rfind("face_channel(", 0), 0u);
+    }
     EXPECT_EQ(l[size_t(first + 2 + channels)], "face_twosided(1)");
     EXPECT_EQ(l[size_t(first + 3 + channels)],
               "face_indexed(" + std::to_string(zu_obj3d_getpointfaceindex(box, 0, 0)) + "," +
