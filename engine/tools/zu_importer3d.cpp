@@ -120,7 +120,9 @@ void importer3d_scenekeys(zu_timporter3d* importer, zu_tfield* sub)
     importer3d_textkey(sub, "targetworld3dfile", importer->targetworld3dfile, "");
     importer3d_intkey(sub, "welding", &importer->welding, importer3d_kControlBool);
     importer3d_intkey(sub, "weldingsize", &importer->weldingsize, "int1limit,1,16777216");
-    importer3d_intkey(sub, "ngonify", &importer->ngonify, importer3d_kControlBool);
+    // The n-gon mode is 0, 1 or 2 (the engine option's own limit): a "bool"
+    // control would turn mode 2 into 1 on the next reading.
+    importer3d_intkey(sub, "ngonify", &importer->ngonify, "int1limit(0,2)");
     importer3d_intkey(sub, "octree", &importer->octree, importer3d_kControlBool);
     if (importer3d_haskey(sub, "center")) importer3d_setcenter(importer, zu_field_getnamedkeyvalue(sub, "center"));
     else zu_field_insertkey(sub, "center", importer3d_centername(importer), "list(no,xyz,y,pivot)");

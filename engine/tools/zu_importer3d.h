@@ -21,8 +21,9 @@
 //   the conversion resolves the weights: an object cannot be its own bone
 //   (it would be emptied while its vertices are being walked).
 // - Each importer object keeps the scene object the conversion built from it
-//   (sceneobj); the face mapping and the explosion act on that object and
-//   skip objects that the morph step deleted, whatever their index.
+//   (sceneobject, its index kept up to date through the deletions); the face
+//   mapping and the explosion act on that object and skip objects that the
+//   morph step deleted.
 // - After a morph set is built, the walk goes on from the next object still
 //   present; frame 0 is never visited again.
 // - zu_importer3d_setparentclass (scripts) stores an owner callback that
@@ -45,7 +46,6 @@ struct zu_tfield;
 struct zu_tbitmap;
 struct zu_txarray;
 struct zu_tscn3d;
-struct zu_tobj3d;
 struct zu_tkos;
 
 // Text buffers of the importer: 511 characters and the terminator.
@@ -155,9 +155,10 @@ struct zu_timporter3dobject {
     zu_txarray* vertices;  // of zu_timporter3dvertex
     zu_txarray* faces;     // of zu_timporter3dface
     zu_txarray* keys;      // of zu_tquaternkey
-    // The scene object the last conversion built from this object (null
-    // before, and once the conversion deleted it).
-    zu_tobj3d* sceneobj;
+    // The index in the scene of the object the conversion built from this
+    // one, kept up to date as the conversion deletes objects; -1 before,
+    // and once that object is deleted.
+    int32_t sceneobject;
 };
 
 struct zu_timporter3dlight {

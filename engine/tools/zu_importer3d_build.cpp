@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "zu_baseed.h"
+#include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_importer3d_internal.h"
 #include "zu_math.h"
 #include "zu_mem.h"
-#include "zu_report.h"
 #include "zu_scn3d.h"
 #include "zu_str.h"
+#include "zu_winbox.h"
 #include "zu_xarray.h"
 
 namespace {
@@ -263,7 +264,7 @@ bool zu_importer3d_pathallowed(const char* function, const char* path)
     zu_str_copy(line, function);
     zu_str_append(line, "() error: path refused: ");
     zu_str_append(line, path);
-    zu_report_printcolor(line, zu_color::kRed);
+    zu_winbox_printcolorconsol(line, uint16_t(zu_bitmap_pixelconvert24to16(255, 0, 0)));
     return false;
 }
 

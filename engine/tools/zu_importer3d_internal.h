@@ -49,3 +49,39 @@ int32_t zu_importer3d_resolverender(const char* render, const char* materialname
 // True when a path given by a script resolves inside the disc root or the
 // work root; otherwise prints "<function>() error: path refused: <path>".
 bool zu_importer3d_pathallowed(const char* function, const char* path);
+
+// ---- the conversion ----
+struct zu_tquatern;
+struct zu_twbwindow;
+
+// The working state of one conversion.
+struct zu_timporter3dconversion {
+    zu_timporter3d* importer;
+    zu_tscn3d* scene;
+    zu_tquatern* scratch;  // passes the keys
+    int32_t error;         // a texture was not found
+};
+
+// A progress window over n items: before item i it shows i x 256 / n when
+// that differs from the value before; 256 at the end.
+class zu_importer3dprogress {
+public:
+    zu_importer3dprogress(const char* text, int32_t n);
+    ~zu_importer3dprogress();
+    void item(int32_t i);
+    void set(int32_t value);
+
+private:
+    zu_twbwindow* window_;
+    const char* text_;
+    int32_t n_;
+};
+
+void zu_importer3d_print(const char* text);
+void zu_importer3d_printred(const char* text);
+void zu_importer3d_showconsol();
+// The scene object i was deleted: the importer objects' indices follow.
+void zu_importer3d_sceneobjectdeleted(zu_timporter3d* importer, int32_t index);
+// Steps 0 to 5 (the objects), then 6 to 31 (lights, optimisation, saving).
+void zu_importer3d_buildscene(zu_timporter3dconversion& conversion);
+void zu_importer3d_finishscene(zu_timporter3dconversion& conversion);
