@@ -347,6 +347,9 @@ TEST_F(BaseedScene, MergingAnAnimationReplacesItAndAScenesAddsObjects)
     zu_tscn3d* two = boxes(2);
     zu_converter3d_exportaxa(two, "two.axa");
     zu_scn3d_free(two);
+    // (the box's picture has no texture file: the conversion's error
+    // window takes a queued console answer)
+    answer(ZU_WINBOX_DIALOG_CONSOL, 0, "");
     zu_baseed_mergescn3dfile(scene, "two.axa");
     std::vector<std::string> merged = objects(anim);
     merged.push_back("b0");
