@@ -69,3 +69,6 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     seeds.push_back(fuzz_obj_bytes("seed.obj"));
     zu_file_reset();
 }
+
+// Every input runs a conversion: a few cuts and flips of each seed.
+size_t zu_fuzz_regresscuts() { return 6; }
