@@ -751,4 +751,24 @@ TEST_F(Converter3d, TheForgeSceneComesBackAsScriptAndAsObj)
     expectsame(shapes(fromobj), want, "obj");
 }
 
+TEST_F(Converter3d, AnObjWithItsScriptConvertsWithTheScriptsOptions)
+{
+    const std::string obj = "v 0 0 0\nv 100 0 0\nv 0 100 0\nv 100 100 0\ng plate\nusemtl crate\nf 1 2 3\nf 2 4 3\n";
+    put("plate.obj", obj);
+    zu_tscn3d* plain = keep(zu_converter3d_importobj("plate.obj"));
+    ASSERT_NE(plain, nullptr);
+    put("big.obj", obj);
+    put("big.obj.axa", "axa_start()\nscene_scale(512)\nscene_xyzcenter(0)\nmaterial(crate)\n");
+    zu_tscn3d* big = keep(zu_converter3d_importobj("big.obj"));
+    ASSERT_NE(big, nullptr);
+    const std::vector<Shape> a = shapes(plain), b = shapes(big);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0].name, "plate");
+    EXPECT_EQ(b[0].name, "plate");
+    // Twice the size: the area vector four times as long.
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(b[0].vector[i], 4.0 * a[0].vector[i], 1.0);
+    EXPECT_GT(std::abs(a[0].vector[1]), 1000.0);
+}
+
 }  // namespace converter3dtest
