@@ -1720,6 +1720,32 @@ inline const std::vector<zu_auditlist>& zu_auditlists()
             {"zu_importer3d_faceseteffectchannel", 'i'}, {"zu_importer3d_facesetsmoothinggroup", 'i'},
             {"zu_importer3d_lightinsert", 'i'},
         }},
+        {"zu_voxem", false, {
+            {"zu_voxem_ginstall", 'i'}, {"zu_voxem_main", 'a'}, {"zu_voxem_displaywindow", 'i'},
+            {"zu_voxem_display", 'i'}, {"zu_voxem_recordundo", 'i'}, {"zu_voxem_undo", 'i'},
+            {"zu_voxem_getmousex", 'i'}, {"zu_voxem_getmousey", 'i'}, {"zu_voxem_getbitmap", 'a'},
+            {"zu_voxem_setbitmap", 'i'}, {"zu_voxem_getbrush", 'a'}, {"zu_voxem_setbrush", 'i'},
+            {"zu_voxem_getbrushcolor", 'i'}, {"zu_voxem_setbrushcolor", 'i'}, {"zu_voxem_getprecision", 'i'},
+            {"zu_voxem_getoldpalette", 'i'}, {"zu_voxem_getlastpalette", 'i'}, {"zu_voxem_getcurrentpalette", 'i'},
+            {"zu_voxem_newpicture", 'i'}, {"zu_voxem_setsize", 'i'}, {"zu_voxem_changesize", 'i'},
+            {"zu_voxem_load", 'a'}, {"zu_voxem_save", 'i'}, {"zu_voxem_saveas", 'i'}, {"zu_voxem_shiftview", 'i'},
+            {"zu_voxem_shiftpicture", 'i'}, {"zu_voxem_viewpict", 'i'}, {"zu_voxem_drawpoint", 'i'},
+            {"zu_voxem_drawline", 'i'}, {"zu_voxem_drawsquare", 'i'}, {"zu_voxem_drawbox", 'i'},
+            {"zu_voxem_drawcurve", 'i'}, {"zu_voxem_drawcircle", 'i'}, {"zu_voxem_drawelipse", 'i'},
+            {"zu_voxem_drawfill", 'i'}, {"zu_voxem_drawfillh", 'i'}, {"zu_voxem_drawfillv", 'i'},
+            {"zu_voxem_brushsetsmalltext", 'i'}, {"zu_voxem_brushsettext", 'i'}, {"zu_voxem_brushgetpoint", 'i'},
+            {"zu_voxem_brushgetcolor", 'i'}, {"zu_voxem_brushcreate", 'i'}, {"zu_voxem_brushcreatesmooth", 'i'},
+            {"zu_voxem_brushmove", 'i'}, {"zu_voxem_brushcopy", 'i'}, {"zu_voxem_brushmirrorh", 'i'},
+            {"zu_voxem_brushmirrorv", 'i'}, {"zu_voxem_brushrotate", 'i'}, {"zu_voxem_brushsetsize", 'i'},
+            {"zu_voxem_brushchangesize", 'i'}, {"zu_voxem_colorsimport", 'i'}, {"zu_voxem_colorsdefault", 'i'},
+            {"zu_voxem_colorscopy", 'i'}, {"zu_voxem_colorsgradient", 'i'}, {"zu_voxem_colorsscan", 'i'},
+            {"zu_voxem_colorsmonochrome", 'i'}, {"zu_voxem_colorsadjust", 'i'}, {"zu_voxem_colorscopyblock", 'i'},
+            {"zu_voxem_colorsreduce", 'i'}, {"zu_voxem_colorsorganize", 'i'}, {"zu_voxem_filtersmooth", 'i'},
+            {"zu_voxem_filtermonochrome", 'i'}, {"zu_voxem_filteraddcolor", 'i'},
+            {"zu_voxem_filterreplacecolor", 'i'}, {"zu_voxem_filterrgbtoalpha", 'i'},
+            {"zu_voxem_filteralphatorgb", 'i'}, {"zu_voxem_createvideo", 'i'}, {"zu_voxem_viewvideo", 'i'},
+            {"zu_voxem_printvideoinfo", 'i'}
+        }},
     };
     return lists;
 }
