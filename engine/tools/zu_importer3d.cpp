@@ -332,6 +332,8 @@ void zu_importer3d_editfield(zu_timporter3d* importer)
         int32_t id = 0;
         char text[ZU_STR_SIZE] = {};
         const int32_t choice = zu_winbox_listselect(&id, text, -1, -1, 0);
+        // Without the toolkit the selector takes nothing off the list.
+        zu_winbox_freeselect();
         if (choice == importer3d_kEditField) {
             importer->field = zu_winbox_field(importer->field, "Importer3d", nullptr, -1, -1);
         } else if (choice == importer3d_kUpdateField) {

@@ -34,6 +34,8 @@
 //   directory>/<base name>.fld").
 // - Target, world and merge paths given by scripts must resolve inside the
 //   disc or the work root: others are refused with a console line.
+// - The collision octrees are built after the conversion's last sort of the
+//   faces (which drops them), so the saved scene keeps them.
 // - The error window of the conversion takes a queued console answer in
 //   headless runs and does nothing without the toolkit, so a build-time
 //   tool never waits.

@@ -9,6 +9,7 @@
 #include "zu_importer3d_internal.h"
 #include "zu_material3d.h"
 #include "zu_math.h"
+#include "zu_mem.h"
 #include "zu_numeric.h"
 #include "zu_obj3d_edit.h"
 #include "zu_obj3d_project.h"
@@ -171,6 +172,18 @@ void importer3dconvert_emptyobjects(zu_timporter3dconversion& c)
 void importer3dconvert_resolveweights(zu_timporter3d* im)
 {
     const int32_t nbobject = zu_importer3d_nbobject(im);
+    if (nbobject <= 0) return;
+    // The objects' names by their case-folded CRC, so that a weight's name
+    // is compared in full only with the objects of the same CRC; each bone
+    // is emptied once.
+    auto* crcs = static_cast<uint32_t*>(zu_mem_allocdebug(uint32_t(nbobject) * 4u, kImporter3dSource, __LINE__));
+    auto* emptied = static_cast<int8_t*>(zu_mem_clearallocdebug(uint32_t(nbobject), kImporter3dSource, __LINE__));
+    if (!crcs || !emptied) {
+        if (crcs) zu_mem_deallocdebug(crcs, kImporter3dSource, __LINE__);
+        if (emptied) zu_mem_deallocdebug(emptied, kImporter3dSource, __LINE__);
+        return;
+    }
+    for (int32_t i = 0; i < nbobject; ++i) crcs[i] = zu_str_getcrccase(zu_importer3d_getobject(im, i)->name);
     for (int32_t oi = 0; oi < nbobject; ++oi) {
         zu_timporter3dobject* o = zu_importer3d_getobject(im, oi);
         for (int32_t vi = 0; vi < zu_importer3d_nbvertex(o); ++vi) {
@@ -178,17 +191,25 @@ void importer3dconvert_resolveweights(zu_timporter3d* im)
             if (!v->weights) continue;
             for (int32_t wi = 0; wi < zu_xarray_getnbcell(v->weights);) {
                 auto* w = static_cast<zu_timporter3dweight*>(zu_xarray_getcell(v->weights, wi, 0));
-                const int32_t bone = zu_importer3d_findobject(im, w->name);
+                const uint32_t crc = zu_str_getcrccase(w->name);
+                int32_t bone = -1;
+                for (int32_t j = 0; j < nbobject && bone < 0; ++j)
+                    if (crcs[j] == crc && zu_str_cmpcase(zu_importer3d_getobject(im, j)->name, w->name) == 0) bone = j;
                 if (bone < 0 || bone == oi) {
                     zu_xarray_deletecelldebug(v->weights, wi, kImporter3dSource, __LINE__);
                     continue;
                 }
                 w->object = bone;
                 ++wi;
-                zu_importer3d_emptyobject(zu_importer3d_getobject(im, bone));
+                if (!emptied[bone]) {
+                    zu_importer3d_emptyobject(zu_importer3d_getobject(im, bone));
+                    emptied[bone] = 1;
+                }
             }
         }
     }
+    zu_mem_deallocdebug(crcs, kImporter3dSource, __LINE__);
+    zu_mem_deallocdebug(emptied, kImporter3dSource, __LINE__);
 }
 
 // The face's bone: the first object with the greatest score (sum of the
@@ -231,34 +252,96 @@ int32_t importer3dconvert_facebone(zu_timporter3dobject* o, const zu_timporter3d
     return best;
 }
 
-// Appends a copy of the face to the bone, on three new vertices in the
-// bone's frame.
-void importer3dconvert_movetobone(zu_timporter3dconversion& c, zu_timporter3dobject* o, const zu_timporter3dface* f,
-                                  zu_timporter3dobject* bone, zu_tmatrix* rotation)
+// Writes a copy of the face into the bone's face cell, on three new vertex
+// cells in the bone's frame (numbered from first).
+void importer3dconvert_movetobone(zu_timporter3dobject* o, const zu_timporter3dface* f, zu_timporter3dobject* bone,
+                                  const zu_tmatrix* rotation, zu_timporter3dvertex* vertices, int32_t first,
+                                  zu_timporter3dface* face)
 {
-    const int32_t first = zu_importer3d_nbvertex(bone);
-    for (const zu_timporter3dcorner& corner : f->corners) {
-        const zu_timporter3dvertex* v = zu_importer3d_getvertex(o, corner.vertex);
+    for (int32_t n = 0; n < 3; ++n) {
+        const zu_timporter3dvertex* v = zu_importer3d_getvertex(o, f->corners[n].vertex);
         float x = v->x + o->pivotx - bone->pivotx;
         float y = v->y + o->pivoty - bone->pivoty;
         float z = v->z + o->pivotz - bone->pivotz;
         if (rotation) zu_math_matrixtransform3d(rotation, x, y, z, &x, &y, &z);
-        auto* nv = static_cast<zu_timporter3dvertex*>(zu_xarray_insertcellenddebug(bone->vertices, kImporter3dSource, __LINE__));
-        if (!nv) return;
-        *nv = zu_timporter3dvertex{x, y, z, nullptr};
+        vertices[n] = zu_timporter3dvertex{x, y, z, nullptr};
     }
-    auto* nf = static_cast<zu_timporter3dface*>(zu_xarray_insertcellenddebug(bone->faces, kImporter3dSource, __LINE__));
-    if (!nf) return;
-    *nf = *f;
-    for (int32_t n = 0; n < 3; ++n) nf->corners[n].vertex = first + n;
+    *face = *f;
+    for (int32_t n = 0; n < 3; ++n) face->corners[n].vertex = first + n;
     for (int32_t ch = 0; ch < ZU_IMPORTER3D_NBCHANNEL; ++ch) {
-        nf->render[ch] = zu_importer3d_duptext(f->render[ch]);
-        nf->texture[ch] = zu_importer3d_duptext(f->texture[ch]);
+        face->render[ch] = zu_importer3d_duptext(f->render[ch]);
+        face->texture[ch] = zu_importer3d_duptext(f->texture[ch]);
     }
-    (void)c;
 }
 
-void importer3dconvert_skinning(zu_timporter3dconversion& c)
+// The skinned object's faces moved to their bones: each face's bone found
+// first, then room made once in each bone's lists for all its faces.
+void importer3dconvert_skinobject(zu_timporter3dconversion& c, zu_timporter3dobject* o, zu_tmatrix* turns,
+                                  int8_t* known, int32_t* counts)
+{
+    zu_timporter3d* im = c.importer;
+    const int32_t nbobject = zu_importer3d_nbobject(im);
+    const int32_t nbface = zu_importer3d_nbface(o);
+    if (nbface <= 0) return;
+    auto* target = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(nbface) * 4u, kImporter3dSource, __LINE__));
+    if (!target) return;
+    for (int32_t b = 0; b < nbobject; ++b) counts[b] = 0;
+    for (int32_t fi = 0; fi < nbface; ++fi) {
+        const int32_t b = importer3dconvert_facebone(o, zu_importer3d_getface(o, fi));
+        const zu_timporter3dobject* bone = zu_importer3d_getobject(im, b);
+        target[fi] = (!bone || bone == o || !bone->vertices || !bone->faces) ? -1 : b;
+        if (target[fi] >= 0) ++counts[b];
+    }
+    // Per bone: its first new vertex and face, then a running count.
+    auto* firstvertex = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(nbobject) * 12u, kImporter3dSource, __LINE__));
+    if (!firstvertex) {
+        zu_mem_deallocdebug(target, kImporter3dSource, __LINE__);
+        return;
+    }
+    int32_t* firstface = firstvertex + nbobject;
+    int32_t* done = firstface + nbobject;
+    for (int32_t b = 0; b < nbobject; ++b) {
+        done[b] = 0;
+        firstvertex[b] = firstface[b] = -1;
+        if (!counts[b]) continue;
+        zu_timporter3dobject* bone = zu_importer3d_getobject(im, b);
+        const int32_t v = zu_importer3d_nbvertex(bone);
+        const int32_t f = zu_importer3d_nbface(bone);
+        if (zu_xarray_insertblockdebug(bone->vertices, v, 3 * counts[b], kImporter3dSource, __LINE__) &&
+            zu_xarray_insertblockdebug(bone->faces, f, counts[b], kImporter3dSource, __LINE__)) {
+            firstvertex[b] = v;
+            firstface[b] = f;
+        }
+    }
+    for (int32_t fi = 0; fi < nbface; ++fi) {
+        const int32_t b = target[fi];
+        if (b < 0 || firstface[b] < 0) continue;
+        zu_timporter3dobject* bone = zu_importer3d_getobject(im, b);
+        zu_tmatrix* turn = nullptr;
+        if (im->pivotcenter && zu_importer3d_nbkey(bone) > 0) {
+            if (!known[b]) {
+                const auto* key = static_cast<zu_tquaternkey*>(zu_xarray_getcell(bone->keys, 0, 0));
+                zu_math_quaternsetpos(c.scratch, key->posx, key->posy, key->posz);
+                zu_math_quaternsetang(c.scratch, key->angx, key->angy, key->angz, key->angw);
+                zu_math_quaterntomatrix(c.scratch, &turns[b]);
+                zu_math_matrixinvert(&turns[b]);
+                known[b] = 1;
+            }
+            turn = &turns[b];
+        }
+        const int32_t k = done[b]++;
+        const int32_t first = firstvertex[b] + 3 * k;
+        auto* vertices = static_cast<zu_timporter3dvertex*>(zu_xarray_getcell(bone->vertices, first, 0));
+        auto* face = static_cast<zu_timporter3dface*>(zu_xarray_getcell(bone->faces, firstface[b] + k, 0));
+        importer3dconvert_movetobone(o, zu_importer3d_getface(o, fi), bone, turn, vertices, first, face);
+    }
+    zu_mem_deallocdebug(firstvertex, kImporter3dSource, __LINE__);
+    zu_mem_deallocdebug(target, kImporter3dSource, __LINE__);
+}
+
+}  // namespace
+
+void zu_importer3d_skinning(zu_timporter3dconversion& c)
 {
     zu_timporter3d* im = c.importer;
     zu_importer3d_print("Processing skining...");
@@ -266,35 +349,31 @@ void importer3dconvert_skinning(zu_timporter3dconversion& c)
     zu_importer3dprogress walk("Processing skining...", nbobject);
     walk.set(0);
     importer3dconvert_resolveweights(im);
-    zu_tmatrix rotation{};
-    for (int32_t oi = 0; oi < nbobject; ++oi) {
+    // Each bone's turn is worked out once, at its first face.
+    auto* turns = static_cast<zu_tmatrix*>(
+        nbobject > 0 ? zu_mem_allocdebug(uint32_t(nbobject) * uint32_t(sizeof(zu_tmatrix)), kImporter3dSource, __LINE__)
+                     : nullptr);
+    auto* known = static_cast<int8_t*>(
+        nbobject > 0 ? zu_mem_clearallocdebug(uint32_t(nbobject), kImporter3dSource, __LINE__) : nullptr);
+    auto* counts = static_cast<int32_t*>(
+        nbobject > 0 ? zu_mem_allocdebug(uint32_t(nbobject) * 4u, kImporter3dSource, __LINE__) : nullptr);
+    for (int32_t oi = 0; turns && known && counts && oi < nbobject; ++oi) {
         zu_timporter3dobject* o = zu_importer3d_getobject(im, oi);
         if (!(o->flags & ZU_IMPORTER3D_WEIGHTED)) continue;
         walk.item(oi);
-        const int32_t nbface = zu_importer3d_nbface(o);
-        for (int32_t fi = 0; fi < nbface; ++fi) {
-            const zu_timporter3dface* f = zu_importer3d_getface(o, fi);
-            const int32_t b = importer3dconvert_facebone(o, f);
-            zu_timporter3dobject* bone = zu_importer3d_getobject(im, b);
-            if (!bone || bone == o || !bone->vertices || !bone->faces) continue;
-            zu_tmatrix* turn = nullptr;
-            if (im->pivotcenter && zu_importer3d_nbkey(bone) > 0) {
-                const auto* key = static_cast<zu_tquaternkey*>(zu_xarray_getcell(bone->keys, 0, 0));
-                zu_math_quaternsetpos(c.scratch, key->posx, key->posy, key->posz);
-                zu_math_quaternsetang(c.scratch, key->angx, key->angy, key->angz, key->angw);
-                zu_math_quaterntomatrix(c.scratch, &rotation);
-                zu_math_matrixinvert(&rotation);
-                turn = &rotation;
-            }
-            importer3dconvert_movetobone(c, o, f, bone, turn);
-        }
+        importer3dconvert_skinobject(c, o, turns, known, counts);
     }
+    if (counts) zu_mem_deallocdebug(counts, kImporter3dSource, __LINE__);
+    if (turns) zu_mem_deallocdebug(turns, kImporter3dSource, __LINE__);
+    if (known) zu_mem_deallocdebug(known, kImporter3dSource, __LINE__);
     for (int32_t oi = 0; oi < nbobject; ++oi) {
         zu_timporter3dobject* o = zu_importer3d_getobject(im, oi);
         if (o->flags & ZU_IMPORTER3D_WEIGHTED) zu_importer3d_releaseobject(o);
     }
     walk.set(256);
 }
+
+namespace {
 
 // ---- step 4 ----
 
@@ -548,7 +627,7 @@ void zu_importer3d_buildscene(zu_timporter3dconversion& c)
     importer3dconvert_prepare(c);
     importer3dconvert_materials(c);
     importer3dconvert_emptyobjects(c);
-    importer3dconvert_skinning(c);
+    zu_importer3d_skinning(c);
     importer3dconvert_objects(c);
     importer3dconvert_parameters(c);
 }

@@ -308,10 +308,9 @@ void zu_importer3d_finishscene(zu_timporter3dconversion& c)
         zu_importer3d_showconsol();
     }
     zu_scn3d_check(c.scene);
-    if (im->octree) {
-        zu_importer3d_print("Creating octree...");
-        zu_scn3d_insertoctree(c.scene);
-    }
+    // The octrees are built after the last sort of the faces below, which
+    // would drop them.
+    if (im->octree) zu_importer3d_print("Creating octree...");
     if (im->releaselight) {
         zu_importer3d_print("Removing lights...");
         zu_importer3d_showconsol();
@@ -328,7 +327,9 @@ void zu_importer3d_finishscene(zu_timporter3dconversion& c)
     zu_scn3d_rebuildnormal(c.scene);
     zu_scn3d_purgematerial3d(c.scene);
     zu_scn3d_check(c.scene);
-    zu_scn3d_sortobj3d(c.scene);
+    // The octree build sorts the objects' faces first.
+    if (im->octree) zu_scn3d_insertoctree(c.scene);
+    else zu_scn3d_sortobj3d(c.scene);
     importer3dfinish_save(c);
     if (c.error) {
         zu_importer3d_printred("Errors detected, check message log then press close to continue...");

@@ -82,6 +82,9 @@ void zu_importer3d_printred(const char* text);
 void zu_importer3d_showconsol();
 // The scene object i was deleted: the importer objects' indices follow.
 void zu_importer3d_sceneobjectdeleted(zu_timporter3d* importer, int32_t index);
+// Step 3 alone: the weights resolved, the skinned faces moved to their
+// bones (the benchmark times it).
+void zu_importer3d_skinning(zu_timporter3dconversion& conversion);
 // Steps 0 to 5 (the objects), then 6 to 31 (lights, optimisation, saving).
 void zu_importer3d_buildscene(zu_timporter3dconversion& conversion);
 void zu_importer3d_finishscene(zu_timporter3dconversion& conversion);

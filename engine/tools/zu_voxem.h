@@ -44,13 +44,13 @@
 //   given, unchanged.
 //
 // STAND-IN: the video maker zu_voxem_createvideo ("Make video") is not built
-// yet; it does nothing. The script installer zu_voxem_ginstall is not built
-// either: the twins of the movie entry wait in zu_voxem_videobindings.
+// yet; it does nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 struct zu_tbitmap;
+struct zu_tkos;
 struct zu_tkosbinding;
 struct zu_twbwindow;
 struct zu_twinboxmenu;
@@ -237,7 +237,7 @@ public:
 // zu_voxem_printvideoinfo (no argument); both answer 0.
 int32_t zu_gvoxem_viewvideo();
 int32_t zu_gvoxem_printvideoinfo();
-// Their registration rows (count in *count), for the paint tool's installer.
+// Their registration rows (count in *count), which zu_voxem_ginstall registers last.
 const zu_tkosbinding* zu_voxem_videobindings(size_t* count);
 
 // Runs the paint tool on the bitmap (null: a new 24-bit "Voxem" picture of
@@ -247,6 +247,11 @@ zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap);
 
 // STAND-IN: the video maker ("Make video"); does nothing yet.
 void zu_voxem_createvideo();
+
+// Registers the tool's 69 script twins in the class (null: the native
+// callback list), in the tool's order, the movie entry's two last
+// (zu_voxem_twins.cpp).
+void zu_voxem_ginstall(zu_tkos* klass);
 
 // Hands the paint tool down to the materials (zu_voxemimports.h).
 void zu_voxem_link();

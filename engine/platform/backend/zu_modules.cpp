@@ -274,7 +274,7 @@ constexpr zu_tmodule kModules[] = {
     {"zu_player", kWorld, nullptr, nullptr, nullptr, zu_player_reset, zu_player_ginstall},
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
-    {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, nullptr},
+    {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, zu_voxem_ginstall},
     {"zu_importer3d", kTools, nullptr, nullptr, nullptr, zu_importer3d_reset, zu_importer3d_ginstall},
     {"zu_converter3d", kTools, nullptr, nullptr, nullptr, nostate, zu_converter3d_ginstall},  // keeps no state
     // installed by the kernel
