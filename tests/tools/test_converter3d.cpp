@@ -730,8 +730,9 @@ void expectsame(const std::vector<Shape>& got, const std::vector<Shape>& want, c
         SCOPED_TRACE(std::string(how) + " " + want[n].name);
         EXPECT_EQ(got[n].name, want[n].name);
         EXPECT_EQ(got[n].points, want[n].points);
-        // (The unsigned area is not compared: the conversion's polygons may
-        // fold over themselves, which their fans then count twice.)
+        // The unsigned area too: a polygon folded over itself would have its
+        // fan count part of the surface twice.
+        EXPECT_NEAR(got[n].area, want[n].area, 1e-3 * want[n].area + 1.0);
         for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[n].vector[i], want[n].vector[i], 1e-3 * want[n].area + 1.0);
     }
 }
