@@ -152,10 +152,21 @@ bool texturematch(const zu_tobj3dpointface& a, const zu_tobj3dpointface& b, int3
     return true;
 }
 
+// Every fan triangle (0, t + 1, t + 2) faces the way of the fan's first
+// triangle. When corners 0, 1, 2 lie on one line that triangle has no
+// normal (and a null normal is within reach of every unit normal, so any
+// fold would pass): the fan is then measured against its first triangle
+// that has one. Triangles without a normal cover nothing and always pass.
 bool convex(const zu_tobj3d* o, const std::vector<zu_tobj3dpointface>& c)
 {
-    const Scn3dTrianglifyV3 n0 = normalof(o, c, 0, 1, 2);
-    for (size_t t = 1; t + 2 < c.size(); ++t)
+    const Scn3dTrianglifyV3 none{0, 0, 0};
+    size_t first = 0;
+    Scn3dTrianglifyV3 n0 = normalof(o, c, 0, 1, 2);
+    while (!(scn3d_trianglify_distance2(n0, none) > 0.0f) && first + 3 < c.size()) {
+        ++first;
+        n0 = normalof(o, c, 0, first + 1, first + 2);
+    }
+    for (size_t t = first + 1; t + 2 < c.size(); ++t)
         if (!(scn3d_trianglify_distance2(normalof(o, c, 0, t + 1, t + 2), n0) <= kNormalLimit)) return false;
     return true;
 }

@@ -209,4 +209,40 @@ TEST_F(Scn3dTrianglifyTest, ConcaveMergeIsUndoneInStrictModeAndRotatedInFreeMode
     }
 }
 
+TEST_F(Scn3dTrianglifyTest, AGridOfTrianglesMergesIntoPolygonsThatDoNotFold)
+{
+    // Four by four unit cells in y = 0, each split over its diagonal: merged faces come to hold
+    // runs of corners on one line, and a face whose first three corners lie on a line has no
+    // normal of its own to measure its fan against. Whatever merges, the fans of the faces must
+    // still cover the grid once: 16 square units, no triangle folded back over another.
+    for (int32_t mode : {0, 1, 2}) {
+        zu_tscn3d* s = scene();
+        zu_tobj3d* o = object(s, "grid");
+        for (int32_t j = 0; j < 4; ++j)
+            for (int32_t i = 0; i < 4; ++i) {
+                const float x = static_cast<float>(i), z = static_cast<float>(j);
+                addface(o, {{x, 0, z}, {x, 0, z + 1}, {x + 1, 0, z + 1}});
+                addface(o, {{x, 0, z}, {x + 1, 0, z + 1}, {x + 1, 0, z}});
+            }
+        zu_scn3d_ngonify(s, mode);
+        o = &s->obj3d[0];
+        EXPECT_LT(o->nbface, 32) << mode;
+        // The unsigned and signed areas of the faces' fans of triangles from corner 0.
+        double covered = 0, signed_ = 0;
+        for (int32_t f = 0; f < o->nbface; ++f) {
+            const std::vector<P3> c = cornerpositions(o, f);
+            for (size_t k = 1; k + 1 < c.size(); ++k) {
+                const double ux = c[k][0] - c[0][0], uz = c[k][2] - c[0][2];
+                const double vx = c[k + 1][0] - c[0][0], vz = c[k + 1][2] - c[0][2];
+                const double a = 0.5 * (uz * vx - ux * vz);
+                covered += std::abs(a);
+                signed_ += a;
+            }
+        }
+        EXPECT_NEAR(std::abs(signed_), 16.0, 1e-3) << mode;
+        EXPECT_NEAR(covered, 16.0, 1e-3) << mode;
+        EXPECT_EQ(scenefault(s), "") << mode;
+    }
+}
+
 }  // namespace trianglifytest

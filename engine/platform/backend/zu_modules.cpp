@@ -28,6 +28,7 @@
 #include "zu_groundgenerator.h"
 #include "zu_groundgenerator_twins.h"
 #include "zu_help.h"
+#include "zu_importer3d.h"
 #include "zu_joystick.h"
 #include "zu_liquid.h"
 #include "zu_kestrune.h"
@@ -274,7 +275,8 @@ constexpr zu_tmodule kModules[] = {
     // ---- tools ----
     {"zu_grapheditor", kTools, zu_grapheditor_link, nullptr, nullptr, zu_grapheditor_reset, nullptr},
     {"zu_voxem", kTools, zu_voxem_link, nullptr, nullptr, zu_voxem_reset, zu_voxem_ginstall},
-    {"zu_converter3d", kTools, nullptr, nullptr, nullptr, zu_converter3d_reset, nullptr},
+    {"zu_importer3d", kTools, nullptr, nullptr, nullptr, zu_importer3d_reset, zu_importer3d_ginstall},
+    {"zu_converter3d", kTools, nullptr, nullptr, nullptr, nostate, zu_converter3d_ginstall},  // keeps no state
     // installed by the kernel
     {"zu_baseed", kTools, zu_baseed_link, [] { zu_baseed_install(); }, [] { zu_baseed_uninstall(); }, zu_baseed_reset,
      zu_baseed_ginstall},
