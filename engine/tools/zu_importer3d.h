@@ -158,8 +158,9 @@ struct zu_timporter3dobject {
     zu_txarray* faces;     // of zu_timporter3dface
     zu_txarray* keys;      // of zu_tquaternkey
     // The index in the scene of the object the conversion built from this
-    // one, kept up to date as the conversion deletes objects; -1 before,
-    // and once that object is deleted.
+    // one, kept up to date as the conversion deletes objects; -1 outside a
+    // conversion (its last sort renumbers the objects) and once that object
+    // is deleted.
     int32_t sceneobject;
 };
 

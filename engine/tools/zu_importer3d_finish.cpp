@@ -327,6 +327,8 @@ void zu_importer3d_finishscene(zu_timporter3dconversion& c)
     zu_scn3d_rebuildnormal(c.scene);
     zu_scn3d_purgematerial3d(c.scene);
     zu_scn3d_check(c.scene);
+    // The sort below renumbers the objects: the importer's indices end here.
+    for (int32_t i = 0; i < zu_importer3d_nbobject(im); ++i) zu_importer3d_getobject(im, i)->sceneobject = -1;
     // The octree build sorts the objects' faces first.
     if (im->octree) zu_scn3d_insertoctree(c.scene);
     else zu_scn3d_sortobj3d(c.scene);

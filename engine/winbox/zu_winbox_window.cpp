@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* kWinboxWindowSource = "zu_winbox_window";
 
-// The live windows: created and not yet killed.
+// The live windows: created and not yet killed. The list gives its storage
+// back whenever it empties: a program whose allocator is the engine's heap
+// would otherwise find that block still allocated at its stop.
 std::vector<zu_twbwindow*>& live()
 {
     static std::vector<zu_twbwindow*> windows;
@@ -96,7 +98,7 @@ int32_t zu_winbox_windowouterh(const zu_twbwindow* w)
 }
 void zu_winbox_windowsave(zu_twbwindow* w) { copyarea(w, true); }
 void zu_winbox_windowrestore(zu_twbwindow* w) { copyarea(w, false); }
-void zu_winbox_windowforgetall() { live().clear(); }
+void zu_winbox_windowforgetall() { std::vector<zu_twbwindow*>().swap(live()); }
 int32_t zu_winbox_windowislive(const zu_twbwindow* w) { return islive(w) ? 1 : 0; }
 
 void zu_winbox_windowmenutitles(const zu_twbwindow* w, int32_t* first, int32_t* last)
@@ -255,6 +257,7 @@ void zu_winbox_windowkill(zu_twbwindow* w)
             windows.erase(windows.begin() + int64_t(i));
             break;
         }
+    if (windows.empty()) zu_winbox_windowforgetall();
     zu_mem_deallocdebug(w->ressource, kWinboxWindowSource, __LINE__);
     zu_bitmap_free(w->bitmap);
     zu_winbox_freemenu(w->menu);

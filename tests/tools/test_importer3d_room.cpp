@@ -87,7 +87,7 @@ TEST_F(Importer3dRoomTest, TheScriptedRoomConvertsAndLoadsBack)
 
     zu_tscn3d* s = zu_scn3d_load("room.scn");
     ASSERT_NE(s, nullptr);
-    for (const char* name : {"sector_hall", "sector_annex", "portal_door", "arm", "mrph0_flag_0"})
+    for (const char* name : {"sector_hall", "sector_annex", "portal_hall", "portal_annex", "arm", "mrph0_flag_0"})
         EXPECT_NE(zu_scn3d_getnamedobj3d(s, name), nullptr) << name;
     for (const char* gone : {"armskin", "mrph0_flag_1", "mrph0_flag_2", "light_hall", "light_annex"})
         EXPECT_EQ(zu_scn3d_getnamedobj3d(s, gone), nullptr) << gone;
@@ -113,6 +113,8 @@ TEST_F(Importer3dRoomTest, TheScriptedRoomConvertsAndLoadsBack)
     zu_tworld3d* w = zu_world3d_load("room.wld", nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(zu_world3d_getnbsector(w), 2);
+    EXPECT_EQ(zu_world3d_getnbportal(w, 0), 1);
+    EXPECT_EQ(zu_world3d_getnbportal(w, 1), 1);
     zu_world3d_free(w);
 }
 
