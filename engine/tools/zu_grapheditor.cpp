@@ -1032,7 +1032,11 @@ zu_tgrapheditor* zu_grapheditor_launch(zu_tgrapheditor* graph)
 }
 
 int32_t zu_grapheditor_standincalls() { return g_launches; }
-void zu_grapheditor_reset() { g_launches = 0; }
+void zu_grapheditor_reset()
+{
+    g_launches = 0;
+    zu_grapheditor_editorreset();
+}
 
 namespace {
 // What the fields and the toolkit's field editor read of the graph module.
