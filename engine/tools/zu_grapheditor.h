@@ -47,10 +47,6 @@
 // - The editor's file operations (zu_grapheditor_editor.cpp) share one file
 //   name for the whole program; a save over an existing file copies it to
 //   ".bak" first and writes through the file layer's replace mode.
-//
-// STAND-IN: the interactive editor (zu_grapheditor_launch) records its calls
-// and gives the graph back unchanged, until the node-graph editor is built.
-// The interfaces are final.
 #pragma once
 #include <cstdint>
 
@@ -299,8 +295,8 @@ void zu_grapheditor_setfilename(const char* name);
 // Empties the file name (the module's reset).
 void zu_grapheditor_editorreset();
 // Asks for a ".grp" file ("Load graph") and reads its graph: null when
-// cancelled, missing, empty or without a graph. The name is remembered as
-// soon as it is chosen.
+// cancelled, missing, empty or without a graph. The name is remembered once
+// a graph is read from it.
 zu_tgrapheditor* zu_grapheditor_editorload();
 // Writes the graph into the remembered file (after its ".bak" copy), or asks
 // for a name as zu_grapheditor_editorsaveas when there is none.
@@ -308,15 +304,16 @@ int32_t zu_grapheditor_editorsave(zu_tgrapheditor* graph);
 // Asks for a name ("Save graph") and writes the graph there; no backup.
 int32_t zu_grapheditor_editorsaveas(zu_tgrapheditor* graph);
 
-// ---- editor (STAND-IN, see above) ----
-// Runs the interactive node-graph editor on the graph; answers the graph to
-// keep.
+// ---- editor (zu_grapheditor_launch.cpp, zu_grapheditor_dialogs.cpp) ----
+// Runs the full-screen node-graph editor on the graph (null: a new one)
+// until "Exit" is confirmed; answers the graph to keep, which may be another
+// object than the one given (the one given is then freed). With an answer
+// queued for ZU_WINBOX_DIALOG_GRAPH it returns at once: the graph given, or
+// the one read from the answer's file name.
 zu_tgrapheditor* zu_grapheditor_launch(zu_tgrapheditor* graph);
 
 // Hands down the graphs to the field trees that carry them and the editor to
 // the toolkit's field editor (zu_grapheditorimports.h).
 void zu_grapheditor_link();
 
-// Calls made to the editor's stand-in since the last reset.
-int32_t zu_grapheditor_standincalls();
 void zu_grapheditor_reset();

@@ -37,12 +37,13 @@ zu_tgrapheditor* zu_grapheditor_editorload()
     char path[ZU_GRAPHEDITOR_TEXTSIZE] = {};
     zu_winbox_fileselect("Load graph", "grp", path, -1, -1);
     if (path[0] == 0) return nullptr;
-    zu_str_copy(ptr_tglobalgrapheditor.filename, path);
     int32_t size = 0;
     const int32_t handle = zu_file_openread(path, &size);
     if (handle < 0) return nullptr;
     zu_tgrapheditor* graph = zu_grapheditor_loadchunck(handle, size, 0);
     zu_file_close(handle);
+    // The name is the editor's only once it holds the file's graph.
+    if (graph) zu_str_copy(ptr_tglobalgrapheditor.filename, path);
     return graph;
 }
 
