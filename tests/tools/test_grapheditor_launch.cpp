@@ -1,0 +1,257 @@
+// The node-graph editor driven headless: menu bar and pop-up items located
+// from the toolkit's menu geometry, drags and rubber bands as scripted
+// pointer reads, dialogs closed by their close box, selectors, requests,
+// file selectors and the paint tool answered from the responder.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graph_sample.h"
+#include "voxem_rig.h"
+#include "zu_file.h"
+#include "zu_grapheditor.h"
+#include "zu_testfiles.h"
+#include "zu_winboxfont.h"
+
+namespace {
+
+using voxemrig::Script;
+
+class GraphEditorTest : public voxemrig::VoxemRig {
+protected:
+    void TearDown() override
+    {
+        zu_winbox_answerclear();
+        VoxemRig::TearDown();
+    }
+    static int32_t fw() { return zu_winbox_getfontsizex(2); }
+    static int32_t fh() { return zu_winbox_getfontsizey(2); }
+    // Menu bar title t, row r.
+    static void bar(Script& s, int32_t t, int32_t r)
+    {
+        const int32_t sx = 17 + t * (7 * fw() + 3);
+        s.click(sx + 2, 2);
+        s.click(sx + 20, 18 + 10 + r * fh() + fh() / 2);
+    }
+    // The pop-up at (x, y), row r.
+    static void popup(Script& s, int32_t x, int32_t y, int32_t r)
+    {
+        s.at(x, y);
+        s.right();
+        s.click(x + 20, y + 10 + r * fh() + fh() / 2);
+    }
+    // Closes the centred dialog of that client size by its close box.
+    static void closedialog(Script& s, int32_t w, int32_t h)
+    {
+        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", w, h, nullptr, 0, 0, 0);
+        zu_twbwindow* win = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
+        ASSERT_NE(win, nullptr);
+        const int32_t x = win->x + zu_winbox_windowgetsizex(win) - 4, y = win->y + 4;
+        zu_winbox_windowkill(win);
+        s.click(x, y);
+    }
+    static void exit(Script& s)
+    {
+        answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+        bar(s, 0, 6);
+    }
+    // A left press at (x, y) held while the pointer moves by (dx, dy), let go.
+    static void drag(Script& s, int32_t x, int32_t y, int32_t dx, int32_t dy)
+    {
+        s.at(x, y);
+        s.hold(x, y, 1);
+        s.move(dx, dy, true);
+        s.at(x + dx, y + dy);
+    }
+    zu_tgrapheditor* launch(Script& s, zu_tgrapheditor* g)
+    {
+        zu_tgrapheditor* out = nullptr;
+        run(s, [&] { out = zu_grapheditor_launch(g); });
+        return out;
+    }
+    static zu_tgrapheditornode* addnode(zu_tgrapheditor* g, int32_t x, int32_t y, const char* name = "")
+    {
+        zu_grapheditor_insertnode(g);
+        zu_tgrapheditornode* n = zu_grapheditor_getindexednode(g, zu_grapheditor_getnbnode(g) - 1);
+        zu_grapheditor_nodesetpos(n, x, y);
+        zu_grapheditor_nodesetname(n, name);
+        return n;
+    }
+    static std::pair<int32_t, int32_t> pos(zu_tgrapheditor* g, int32_t i)
+    {
+        int32_t x = 0, y = 0;
+        zu_grapheditor_nodegetpos(zu_grapheditor_getindexednode(g, i), &x, &y);
+        return {x, y};
+    }
+    static int32_t asked(const char* title)
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < zu_winbox_answerlognb(); i++)
+            if (std::strcmp(zu_winbox_answerlogget(i, nullptr), title) == 0) n++;
+        return n;
+    }
+};
+
+using P = std::pair<int32_t, int32_t>;
+
+}  // namespace
+
+TEST_F(GraphEditorTest, ANullGraphEditsANewOneAndExitCancelledGoesOn)
+{
+    Script s;
+    answer(ZU_WINBOX_DIALOG_REQUEST, 1);  // Cancel
+    bar(s, 0, 6);
+    exit(s);
+    zu_tgrapheditor* g = launch(s, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(zu_grapheditor_getnbnode(g), 0);
+    EXPECT_EQ(g->color[1] + g->color[2] + g->color[3], 3 * 255);
+    EXPECT_EQ(asked("Do you want to quit graph editor?"), 2);
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, DragsSnapPansMoveEveryNodeButNoEvent)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    addnode(g, 0, 100);
+    addnode(g, 200, 200);
+    addnode(g, 400, 40);
+    zu_grapheditor_insertevent(g);
+    zu_grapheditor_eventsetpos(zu_grapheditor_getindexedevent(g, 0), 300, 300);
+    Script s;
+    drag(s, 5, 117, 13, -79);  // node 0 to (13, 21): snapped to (16, 24)
+    exit(s);
+    g = launch(s, g);
+    EXPECT_EQ(pos(g, 0), P(16, 24));
+    EXPECT_EQ(pos(g, 1), P(200, 200));
+    Script p;
+    drag(p, 600, 500, 3, 5);  // the empty plane: a pan, every node snapped
+    exit(p);
+    g = launch(p, g);
+    EXPECT_EQ(pos(g, 0), P(16, 32));
+    EXPECT_EQ(pos(g, 1), P(200, 208));
+    EXPECT_EQ(pos(g, 2), P(400, 48));
+    int32_t ex = 0, ey = 0;
+    zu_grapheditor_eventgetpos(zu_grapheditor_getindexedevent(g, 0), &ex, &ey);
+    EXPECT_EQ(P(ex, ey), P(300, 300));
+    // Tiny nodes are not snapped.
+    zu_grapheditor_settinynode(g, 1);
+    zu_grapheditor_nodesetpos(zu_grapheditor_getindexednode(g, 0), 0, 100);
+    Script t;
+    drag(t, 1, 113, 13, -79);
+    exit(t);
+    g = launch(t, g);
+    EXPECT_EQ(pos(g, 0), P(13, 21));
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, CreateNodeIsPlacedSnappedBelowTheMenuStrip)
+{
+    Script s;
+    popup(s, 100, 50, 0);
+    closedialog(s, 300, 38);
+    exit(s);
+    zu_tgrapheditor* g = launch(s, nullptr);
+    ASSERT_EQ(zu_grapheditor_getnbnode(g), 1);
+    EXPECT_EQ(pos(g, 0), P(104, 40));
+    EXPECT_EQ(zu_grapheditor_nodegetbitmap(zu_grapheditor_getindexednode(g, 0)), -1);
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, TheBandHoldsOnlyNodesWhollyInsideItsRightEdge)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    addnode(g, 40, 40);    // inside
+    addnode(g, 200, 40);   // right edge 328 on the band's right edge: not held
+    addnode(g, 20, 40);    // cut by the left edge
+    Script s;
+    popup(s, 30, 50, 4);   // Select & move from P (30, 50)
+    s.click(328, 100);     // the band's second corner
+    s.move(8, 16, false);  // the held nodes follow ...
+    s.click(328, 100);     // ... until the next press
+    exit(s);
+    g = launch(s, g);
+    EXPECT_EQ(pos(g, 0), P(48, 56));
+    EXPECT_EQ(pos(g, 1), P(200, 40));
+    EXPECT_EQ(pos(g, 2), P(20, 40));
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, EventsCreatedUpLeftAreNormalisedAndChosenFromAList)
+{
+    Script s;
+    popup(s, 200, 150, 14);   // Create event at P (200, 150)
+    s.at(150, 110);
+    s.click(150, 110);        // the size follows to (150, 110)
+    closedialog(s, 300, 38);
+    // A second event over the first; "Delete event" under both asks.
+    popup(s, 160, 120, 14);
+    s.click(170, 130);
+    closedialog(s, 300, 38);
+    answer(ZU_WINBOX_DIALOG_SELECT, 0);
+    popup(s, 165, 125, 15);
+    exit(s);
+    zu_tgrapheditor* g = launch(s, nullptr);
+    ASSERT_EQ(zu_grapheditor_getnbevent(g), 1);
+    zu_tgrapheditorevent* e = zu_grapheditor_getindexedevent(g, 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    zu_grapheditor_eventgetpos(e, &x, &y);
+    zu_grapheditor_eventgetsize(e, &w, &h);
+    // The one left is the second (the list's first entry was chosen).
+    EXPECT_EQ(P(x, y), P(160, 108));
+    EXPECT_EQ(P(w, h), P(10, 10));
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SELECT), 0);
+    // A single event under P goes without a list.
+    Script t;
+    popup(t, 161, 121, 15);
+    exit(t);
+    g = launch(t, g);
+    EXPECT_EQ(zu_grapheditor_getnbevent(g), 0);
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, LoadCancelledKeepsTheGraphAndSaveKeepsABackup)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    addnode(g, 8, 8, "kept");
+    ASSERT_EQ(zu_grapheditor_save(g, "old.grp"), 0);
+    Script s;
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "old.grp");  // Save as over an existing file: no backup
+    bar(s, 0, 3);
+    answer(ZU_WINBOX_DIALOG_FILE, -1, "");        // Load cancelled
+    bar(s, 0, 1);
+    bar(s, 0, 2);                                 // Save into old.grp, after its ".bak" copy
+    exit(s);
+    g = launch(s, g);
+    ASSERT_EQ(zu_grapheditor_getnbnode(g), 1);
+    EXPECT_STREQ(zu_grapheditor_getfilename(), "old.grp");
+    EXPECT_GT(zu_file_getsize("old.grp.bak"), 0);
+    zu_tgrapheditor* back = zu_grapheditor_load("old.grp");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(zu_grapheditor_getnbnode(back), 1);
+    EXPECT_STREQ(zu_grapheditor_nodegetname(zu_grapheditor_getindexednode(back, 0)), "kept");
+    zu_grapheditor_free(back);
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, BitmapEditKeepsTheIndexThatNamedTheBitmap)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    zu_grapheditor_insertbitmap(g, graphsample::picture("first", 1));
+    zu_grapheditor_insertbitmap(g, graphsample::picture("second", 2));
+    zu_tgrapheditornode* n = addnode(g, 0, 0);
+    zu_grapheditor_nodesetbitmap(g, n, 0);
+    zu_tbitmap* before = zu_grapheditor_getindexedbitmap(g, 0);
+    Script s;
+    answer(ZU_WINBOX_DIALOG_SELECT, 0);   // bitmap 0 ("first" sorts first)
+    answer(ZU_WINBOX_DIALOG_PAINT, 1);    // the paint tool leaves the copy as it is
+    answer(ZU_WINBOX_DIALOG_SELECT, -1);  // then cancelled
+    bar(s, 2, 2);
+    exit(s);
+    g = launch(s, g);
+    ASSERT_EQ(zu_grapheditor_getnbbitmap(g), 2);
+    EXPECT_EQ(zu_grapheditor_nodegetbitmap(zu_grapheditor_getindexednode(g, 0)), 0);
+    EXPECT_NE(zu_grapheditor_getindexedbitmap(g, 0), before);
+    EXPECT_STREQ(zu_bitmap_getname(zu_grapheditor_getindexedbitmap(g, 0)), "first");
+    zu_grapheditor_free(g);
+}
