@@ -127,3 +127,18 @@ int32_t zu_wbeditor_writecode(const zu_twbeditor* design, const char* path);
 int32_t zu_wbeditor_load(zu_twbeditor* design);
 int32_t zu_wbeditor_save(zu_twbeditor* design);
 int32_t zu_wbeditor_saveas(zu_twbeditor* design);
+
+// ---- the designer (zu_winbox_windoweditor.cpp) ----
+struct zu_twbwindow;
+// Runs the window editor until "Exit" is confirmed.
+void zu_winbox_windoweditor();
+// Its script twin: runs it, answers 0.
+int32_t zu_gwinbox_windoweditor();
+// Rebuilds the preview: the window in the holder is killed and a new one
+// made from the design's settings with one resource per description, bound
+// to the linked values (reset here); then every description's handle.
+void zu_winbox_windoweditordisplay(int32_t count, zu_twbeditorresource* resources, zu_twbwindow** holder,
+                                   const char* title, int32_t sizex, int32_t sizey, const char* menuname,
+                                   int32_t flags, char* text, int32_t* value, int32_t* alpha, int32_t* red,
+                                   int32_t* green, int32_t* blue, int32_t* ptrmin, int32_t* ptrmax, int32_t* scroll,
+                                   int32_t* inertia);
