@@ -9,8 +9,8 @@
 // - "Bitmap"/"Edit" puts the paint tool's result in the chosen bitmap's
 //   place, so every index that named it still names it.
 // - The "Property" walk ends after the first dialog it opens.
-// - The "Plugin" items run nothing: plug-ins are run by the kernel, above the
-//   tools; extern libraries are never opened on this system.
+// - The "Plugin" items reach the kernel's script plug-ins through its import
+//   table (zu_kestruneimports.h); without a kernel they do nothing.
 #include <cstring>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "zu_field.h"
 #include "zu_grapheditor.h"
 #include "zu_grapheditor_editor.h"
+#include "zu_kestruneimports.h"
 #include "zu_mouse.h"
 #include "zu_screen.h"
 #include "zu_voxem.h"
@@ -441,6 +442,12 @@ bool Editor::baraction(int32_t code)
             zu_bitmap_free(graph->bitmaps[b]);
             graph->bitmaps[b] = edited;
         }
+    } else if (is("Plugin", "Load")) {
+        if (const auto f = zu_kestruneimports_get()->pluginload) f();
+    } else if (is("Plugin", "Close")) {
+        if (const auto f = zu_kestruneimports_get()->pluginclose) f();
+    } else if (is("Plugin", "Launch")) {
+        if (const auto f = zu_kestruneimports_get()->pluginlaunch) f("", nullptr, nullptr, nullptr);
     }
     return true;
 }

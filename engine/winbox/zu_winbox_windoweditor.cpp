@@ -4,8 +4,8 @@
 // resource's corner, which the pointer drags, moves, copies and bands.
 //
 // Decisions:
-// - The "Plugin" items run nothing: plug-ins are run by the kernel, above
-//   the toolkit; extern libraries are never opened on this system.
+// - The "Plugin" items reach the kernel's script plug-ins through its import
+//   table (zu_kestruneimports.h); without a kernel they do nothing.
 // - Test mode steps the preview one frame at a time (the dynamic event
 //   step), so that Escape ends it at once, not at the next press.
 // - A preview the allocator refuses (a window or background too large) is
@@ -15,6 +15,7 @@
 
 #include "zu_bitmap.h"
 #include "zu_keyboard.h"
+#include "zu_kestruneimports.h"
 #include "zu_mem.h"
 #include "zu_mouse.h"
 #include "zu_report.h"
@@ -226,6 +227,12 @@ bool WindowEditor::mainaction(int32_t code)
         if (preview) testmode();
     } else if (is("File", "Exit")) {
         if (zu_winbox_request("Do you want to quit window editor?", -1, -1) == 0) return false;
+    } else if (is("Plugin", "Load")) {
+        if (const auto f = zu_kestruneimports_get()->pluginload) f();
+    } else if (is("Plugin", "Close")) {
+        if (const auto f = zu_kestruneimports_get()->pluginclose) f();
+    } else if (is("Plugin", "Launch")) {
+        if (const auto f = zu_kestruneimports_get()->pluginlaunch) f("", nullptr, nullptr, nullptr);
     }
     return true;
 }
