@@ -10,6 +10,7 @@
 #include "voxem_rig.h"
 #include "zu_file.h"
 #include "zu_grapheditor.h"
+#include "zu_grapheditorimports.h"
 #include "zu_testfiles.h"
 #include "zu_winboxfont.h"
 
@@ -253,5 +254,56 @@ TEST_F(GraphEditorTest, BitmapEditKeepsTheIndexThatNamedTheBitmap)
     EXPECT_EQ(zu_grapheditor_nodegetbitmap(zu_grapheditor_getindexednode(g, 0)), 0);
     EXPECT_NE(zu_grapheditor_getindexedbitmap(g, 0), before);
     EXPECT_STREQ(zu_bitmap_getname(zu_grapheditor_getindexedbitmap(g, 0)), "first");
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, AGraphBuiltThroughThePopupSavesReloadsEqualAndOpensFromAField)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    zu_grapheditor_insertbitmap(g, graphsample::picture("pic", 3));
+    Script s;
+    popup(s, 100, 50, 0);  // a node at (104, 40)
+    closedialog(s, 300, 38);
+    popup(s, 300, 200, 0);  // a node at (304, 192)
+    closedialog(s, 300, 38);
+    popup(s, 110, 60, 10);  // Link from the first ...
+    s.at(320, 210);
+    s.click(320, 210);      // ... to the second
+    closedialog(s, 300, 38);
+    popup(s, 400, 300, 14);  // an event
+    s.at(440, 330);
+    s.click(440, 330);
+    closedialog(s, 300, 38);
+    bar(s, 1, 0);  // Refernc/Insert
+    closedialog(s, 300, 26);
+    answer(ZU_WINBOX_DIALOG_SELECT, 0);
+    popup(s, 110, 60, 7);  // Copy ref onto the first node
+    answer(ZU_WINBOX_DIALOG_SELECT, 0);
+    answer(ZU_WINBOX_DIALOG_PAINT, 1);
+    answer(ZU_WINBOX_DIALOG_SELECT, -1);
+    bar(s, 2, 2);  // Bitmap/Edit
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "built.grp");
+    bar(s, 0, 3);  // Save as
+    exit(s);
+    g = launch(s, g);
+    ASSERT_EQ(zu_grapheditor_getnbnode(g), 2);
+    EXPECT_EQ(pos(g, 1), P(304, 192));
+    ASSERT_EQ(zu_grapheditor_nodegetnblink(zu_grapheditor_getindexednode(g, 0)), 1);
+    EXPECT_EQ(zu_grapheditor_linkgettargetnode(zu_grapheditor_nodegetindexedlink(zu_grapheditor_getindexednode(g, 0), 0)),
+              1);
+    EXPECT_EQ(zu_grapheditor_getnbevent(g), 1);
+    EXPECT_EQ(zu_grapheditor_getnbref(g), 1);
+    EXPECT_EQ(zu_grapheditor_getnbbitmap(g), 1);
+    zu_tgrapheditor* back = zu_grapheditor_load("built.grp");
+    ASSERT_NE(back, nullptr);
+    graphsample::expectequal(g, back);
+    zu_grapheditor_free(back);
+    // The field editor's "Edit graph" runs the editor on a field's graph;
+    // answered with the file, it keeps the graph read from it.
+    answer(ZU_WINBOX_DIALOG_GRAPH, 0, "built.grp");
+    zu_tgrapheditor* edited = zu_grapheditorimports_get()->launch(zu_grapheditor_new());
+    ASSERT_NE(edited, nullptr);
+    graphsample::expectequal(g, edited);
+    zu_grapheditor_free(edited);
     zu_grapheditor_free(g);
 }
