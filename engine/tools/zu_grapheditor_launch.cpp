@@ -309,6 +309,7 @@ void Editor::popupaction(const char* item)
         zu_grapheditor_nodeinsertlink(graph, &graph->nodes[under], target);
         zu_tgrapheditornode& src = graph->nodes[under];
         if (src.nblink == 0) return;
+        zu_grapheditor_linksetcolor(&src.links[src.nblink - 1], 255, 0, 128, 0);
         zu_grapheditor_linkdialog(graph, under, src.nblink - 1);
     } else if (is("Unlink") || is("Link property")) {
         if (under < 0) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph_sample.h"
+#include "../winbox/winbox_golden.h"
 #include "voxem_rig.h"
 #include "zu_file.h"
 #include "zu_grapheditor.h"
@@ -286,6 +287,10 @@ TEST_F(GraphEditorTest, AGraphBuiltThroughThePopupSavesReloadsEqualAndOpensFromA
     bar(s, 0, 3);  // Save as
     exit(s);
     g = launch(s, g);
+    // The editor's last frame: the graph under its menu bar.
+    const auto* screen = static_cast<const uint8_t*>(zu_screen_getbuffer());
+    const uint64_t hash = zu_test_golden(std::vector<uint8_t>(screen, screen + SW * SH * 2), SW, SH, "grapheditor");
+    EXPECT_EQ(hash, 0x7509917007774069ull) << zu_test_hex(hash);
     ASSERT_EQ(zu_grapheditor_getnbnode(g), 2);
     EXPECT_EQ(pos(g, 1), P(304, 192));
     ASSERT_EQ(zu_grapheditor_nodegetnblink(zu_grapheditor_getindexednode(g, 0)), 1);
@@ -305,5 +310,15 @@ TEST_F(GraphEditorTest, AGraphBuiltThroughThePopupSavesReloadsEqualAndOpensFromA
     ASSERT_NE(edited, nullptr);
     graphsample::expectequal(g, edited);
     zu_grapheditor_free(edited);
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, TheDisplayOfEveryKindOfElement)
+{
+    zu_tgrapheditor* g = graphsample::everykind();
+    zu_grapheditor_display(g);
+    const auto* screen = static_cast<const uint8_t*>(zu_screen_getbuffer());
+    const uint64_t hash = zu_test_golden(std::vector<uint8_t>(screen, screen + SW * SH * 2), SW, SH, "graphdisplay");
+    EXPECT_EQ(hash, 0x532877c887d4129aull) << zu_test_hex(hash);
     zu_grapheditor_free(g);
 }

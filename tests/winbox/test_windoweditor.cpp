@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "winbox_inputscript.h"
+#include "winbox_golden.h"
+#include "winbox_seeing.h"
 #include "zu_file.h"
 #include "zu_testfiles.h"
 #include "zu_wbeditor.h"
@@ -13,12 +14,12 @@
 
 namespace {
 
-class WindowEditorTest : public WinboxScriptTest {
+class WindowEditorTest : public SeeingTest {
 protected:
     void TearDown() override
     {
         zu_winbox_answerclear();
-        WinboxScriptTest::TearDown();
+        SeeingTest::TearDown();
     }
     static int32_t fw() { return zu_winbox_getfontsizex(2); }
     static int32_t fh() { return zu_winbox_getfontsizey(2); }
@@ -88,6 +89,8 @@ TEST_F(WindowEditorTest, ThePreviewShowsAGreenHandleAtEachResource)
     EXPECT_NE(inside & 0x07E0, 0);
     EXPECT_EQ(h[1], std::make_pair(0, 0));
     EXPECT_NE(zu_test_screenword(3, 3) & 0x07E0, 0);
+    const uint64_t hash = zu_test_golden(snapshot(), SW, SH, "windoweditor_preview");
+    EXPECT_EQ(hash, 0x33c5de005ee57fafull) << zu_test_hex(hash);
     zu_winbox_windowkill(w);
     zu_wbeditor_freeresources(&d);
 }
@@ -179,6 +182,7 @@ TEST_F(WindowEditorTest, CreateTypesSavesAndTheSaveReadsBackEqual)
     const int32_t ax = SW / 2 - 100, ay = SH / 2 - 40;
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 5, nullptr);  // Intinput
     resource(s, ax, ay, 0);
+    seeread(int32_t(s.size()) + 2);  // the resource property dialog
     // The dialog's "Type" button at (2, 2) of its client area.
     const Placed p = centred(300, 242);
     s.click(p.ox + 7, p.oy + 7);
@@ -192,6 +196,9 @@ TEST_F(WindowEditorTest, CreateTypesSavesAndTheSaveReadsBackEqual)
     ASSERT_EQ(zu_wbeditor_read(&d, "made.rsc"), 0);
     ASSERT_EQ(d.nbresource, 1);
     EXPECT_EQ(d.resources[0].type, 5);
+    ASSERT_FALSE(seen().empty());
+    const uint64_t hash = zu_test_golden(seen(), SW, SH, "windoweditor_resourcedialog");
+    EXPECT_EQ(hash, 0x4049cb41f82ed1a3ull) << zu_test_hex(hash);
     EXPECT_STREQ(d.resources[0].field[ZU_WBEDITOR_MAX], "65535");
     // The new handle lands right of and below the anchor.
     zu_tbitmap* b = zu_winbox_windowcreatebitmap("", 256, 128, nullptr, zu_winbox_getcolor1(), zu_winbox_getcolor2(),
