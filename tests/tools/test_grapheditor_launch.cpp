@@ -322,3 +322,20 @@ TEST_F(GraphEditorTest, TheDisplayOfEveryKindOfElement)
     EXPECT_EQ(hash, 0x532877c887d4129aull) << zu_test_hex(hash);
     zu_grapheditor_free(g);
 }
+
+TEST_F(GraphEditorTest, ThePropertyWalkEndsWithItsFirstDialog)
+{
+    // The link's arrow point (364, 144) lies on the second node, which a walk
+    // going on after the link dialog would open as well.
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    addnode(g, 300, 100);
+    addnode(g, 300, 132);
+    zu_grapheditor_nodeinsertlink(g, zu_grapheditor_getindexednode(g, 0), 1);
+    Script s;
+    popup(s, 364, 144, 8);
+    closedialog(s, 300, 38);  // one dialog only
+    exit(s);
+    g = launch(s, g);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
+    zu_grapheditor_free(g);
+}

@@ -210,3 +210,21 @@ TEST_F(WindowEditorTest, CreateTypesSavesAndTheSaveReadsBackEqual)
     zu_winbox_windowkill(probe);
     zu_wbeditor_freeresources(&d);
 }
+
+TEST_F(WindowEditorTest, APreviewTheAllocatorRefusesIsSkippedWithAConsoleLine)
+{
+    zu_twbeditor d{};
+    zu_wbeditor_clear(&d);
+    zu_wbeditor_insertresource(&d);
+    zu_twbwindow* w = nullptr;
+    char text[512];
+    int32_t v[9];
+    zu_winbox_windoweditordisplay(d.nbresource, d.resources, &w, "", 20000, 20000, "menu", 0, text, &v[0], &v[1],
+                                  &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
+    EXPECT_EQ(w, nullptr);
+    bool said = false;
+    for (int32_t i = 0; i < zu_winbox_getconsolnbline(); i++)
+        said = said || line(i).find("preview too large") != std::string::npos;
+    EXPECT_TRUE(said);
+    zu_wbeditor_freeresources(&d);
+}
