@@ -339,3 +339,64 @@ TEST_F(GraphEditorTest, ThePropertyWalkEndsWithItsFirstDialog)
     EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
     zu_grapheditor_free(g);
 }
+
+// The property dialogs, their buttons clicked at their layout places.
+TEST_F(GraphEditorTest, DialogsCopyAFieldOntoItselfAndEmptyAField)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    zu_tgrapheditornode* n = addnode(g, 96, 96, "only");
+    graphsample::putfield(&n->field, graphsample::field({{"k", "v"}}));
+    zu_tfield* empty = zu_field_new();
+    zu_field_save(empty, "empty.fld");
+    zu_field_free(empty);
+    Script s;
+    popup(s, 120, 120, 8);                      // Property: the node dialog
+    answer(ZU_WINBOX_DIALOG_SELECT, 0);         // Copy: the node itself
+    s.click(23 + 2 * 251 + 4, 234 + 2 * 26 + 4);
+    closedialog(s, 300, 38);
+    exit(s);
+    g = launch(s, g);
+    n = zu_grapheditor_getindexednode(g, 0);
+    ASSERT_NE(n->field, nullptr);
+    EXPECT_EQ(graphsample::keys(n->field), graphsample::keys(graphsample::field({{"k", "v"}})));
+    // "Field" answered with an empty field: the node keeps none.
+    Script t;
+    popup(t, 120, 120, 8);
+    answer(ZU_WINBOX_DIALOG_FIELDEDITOR, 0, "empty.fld");
+    t.click(23 + 2 * 274 + 4, 234 + 2 * 26 + 4);
+    closedialog(t, 300, 38);
+    exit(t);
+    g = launch(t, g);
+    EXPECT_EQ(zu_grapheditor_getindexednode(g, 0)->field, nullptr);
+    zu_grapheditor_free(g);
+}
+
+TEST_F(GraphEditorTest, AnEventBitmapSizesTheEventAndTinynodeTwiceChangesNothing)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    zu_grapheditor_insertbitmap(g, zu_bitmap_create("wide", 64, 32, 32));
+    zu_grapheditor_insertevent(g);
+    zu_tgrapheditorevent* e = zu_grapheditor_getindexedevent(g, 0);
+    zu_grapheditor_eventsetpos(e, 200, 200);
+    Script s;
+    popup(s, 203, 215, 20);                     // Event property
+    answer(ZU_WINBOX_DIALOG_SELECT, 0);         // Bitmap: the 64 x 32 one
+    answer(ZU_WINBOX_DIALOG_SELECT, -1);        // Bitmap again: cancelled
+    s.click(23 + 2 * 2 + 4, 234 + 2 * 25 + 4);
+    s.click(23 + 2 * 2 + 4, 234 + 2 * 25 + 4);
+    closedialog(s, 300, 38);
+    bar(s, 0, 4);                               // File/Property: the graph dialog
+    s.click(171 + 2 * 112 + 3, 230 + 2 * 13 + 3);
+    s.click(171 + 2 * 112 + 3, 230 + 2 * 13 + 3);
+    s.click(171 + 2 * 125 + 4, 230 + 2 * 29 + 4);  // Close
+    exit(s);
+    g = launch(s, g);
+    e = zu_grapheditor_getindexedevent(g, 0);
+    int32_t w = 0, h = 0;
+    zu_grapheditor_eventgetsize(e, &w, &h);
+    EXPECT_EQ(P(w, h), P(64, 32));
+    EXPECT_EQ(zu_grapheditor_eventgetbitmap(e), -1);
+    EXPECT_EQ(zu_grapheditor_istinynode(g), 0);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_SELECT), 0);
+    zu_grapheditor_free(g);
+}
