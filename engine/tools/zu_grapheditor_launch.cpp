@@ -506,7 +506,13 @@ zu_tgrapheditor* zu_grapheditor_launch(zu_tgrapheditor* graph)
             ed.px = zu_mouse_getposx(0);
             ed.py = zu_mouse_getposy(0);
             const int32_t item = zu_winbox_rollmenu(ed.popup, 0, ed.px, ed.py);
-            if (item >= 1 && item <= kPopupItems) ed.popupaction(kPopup[item - 1]);
+            // The press that chose the item is not one the action reads (a
+            // band's corner, a link's target, a dialog's button): frames
+            // pass until the driver has seen it end.
+            if (item >= 1 && item <= kPopupItems) {
+                while (zu_mouse_getleftbutton(0) == 1) ed.frame();
+                ed.popupaction(kPopup[item - 1]);
+            }
         }
     }
     zu_winbox_freemenu(ed.bar);
