@@ -179,6 +179,30 @@ TEST_F(GraphEditorTest, TheBandHoldsOnlyNodesWhollyInsideItsRightEdge)
     zu_grapheditor_free(g);
 }
 
+// The press that chose a pop-up item, still reported fresh by the next reads,
+// is not the one that ends the action: a link goes to the node clicked after.
+TEST_F(GraphEditorTest, ThePressThatChoseAnItemDoesNotEndItsAction)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    addnode(g, 104, 40);
+    addnode(g, 304, 192);
+    Script s;
+    s.at(110, 60);
+    s.right();
+    s.press(110 + 20, 60 + 10 + 10 * fh() + fh() / 2, 3);  // Link, the press seen three times
+    s.at(320, 210);
+    s.click(320, 210);  // the second node
+    closedialog(s, 300, 38);
+    exit(s);
+    g = launch(s, g);
+    const zu_tgrapheditornode* n = zu_grapheditor_getindexednode(g, 0);
+    ASSERT_EQ(n->nblink, 1);
+    EXPECT_EQ(n->links[0].target, 1);
+    EXPECT_EQ(pos(g, 0), P(104, 40));
+    EXPECT_EQ(pos(g, 1), P(304, 192));
+    zu_grapheditor_free(g);
+}
+
 TEST_F(GraphEditorTest, EventsCreatedUpLeftAreNormalisedAndChosenFromAList)
 {
     Script s;
