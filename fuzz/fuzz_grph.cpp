@@ -1,7 +1,7 @@
 // The node graph reader on arbitrary stored files, as a graph file of its own
-// and inside a field file: whatever loads is copied, aligned with its
-// reference types, searched, cut down by node and bitmap deletions, written
-// and read back.
+// and inside a field file: whatever loads is displayed, copied, aligned with
+// its reference types, searched, cut down by node and bitmap deletions,
+// written and read back.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "zu_fuzzseeds.h"
 #include "zu_grapheditor.h"
 #include "zu_mediagen.h"
+#include "zu_screen.h"
 
 namespace {
 
@@ -80,8 +81,23 @@ void roundtrip(zu_tgrapheditor* g, bool validtargets)
     zu_grapheditor_free(back);
 }
 
+// The display into a small screen of the target's own pixels (the mode list
+// and any driver buffer given back first, so no block stays behind).
+void display(zu_tgrapheditor* g)
+{
+    static std::vector<uint8_t> frame(size_t(160) * 120 * 2);
+    zu_screen_insertmode(160, 120, 16, 0, nullptr, nullptr, "wii");
+    zu_screen_setmode(160, 120, 16, -1, "");
+    zu_screen_freemode();
+    zu_screen_deallocbuffer();
+    zu_screen_setbuffer(frame.data());
+    zu_grapheditor_display(g);
+    zu_screen_setbuffer(nullptr);
+}
+
 void exercise(zu_tgrapheditor* g)
 {
+    display(g);
     if (size(g) > kMaxExercised || graphkeys(g) > 4096) return;
     roundtrip(g, true);
     zu_tgrapheditor* c = zu_grapheditor_copy(g);

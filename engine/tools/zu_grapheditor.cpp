@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kGrapheditorSource = "zu_grapheditor";
-int32_t g_launches = 0;
 // Changes of links and nodes made through the module, of any graph: a search
 // index built at another count is stale. It only grows (a reset keeps it),
 // so an index built before a reset can never be taken for a current one.
@@ -1024,15 +1023,7 @@ void zu_grapheditor_eventsetfield(zu_tgrapheditorevent* event, zu_tfield* field)
 
 // ---- editor ----
 
-// STAND-IN: the interactive editor; the graph comes back as it was.
-zu_tgrapheditor* zu_grapheditor_launch(zu_tgrapheditor* graph)
-{
-    g_launches++;
-    return graph;
-}
-
-int32_t zu_grapheditor_standincalls() { return g_launches; }
-void zu_grapheditor_reset() { g_launches = 0; }
+void zu_grapheditor_reset() { zu_grapheditor_editorreset(); }
 
 namespace {
 // What the fields and the toolkit's field editor read of the graph module.

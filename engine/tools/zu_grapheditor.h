@@ -39,10 +39,14 @@
 // - zu_grapheditor_save writes through the file layer's replace mode, so a
 //   save that fails keeps the old file.
 //
-// STAND-IN: the interactive editor (zu_grapheditor_launch) records its calls
-// and gives the graph back unchanged, until the node-graph editor is built;
-// the graph's script functions and its display do not exist yet. The
-// interfaces are final.
+// - The display (zu_grapheditor_display.cpp) treats a link whose target
+//   lies outside 0..nbnode-1 as no link, as the search does.
+// - The script twins (zu_grapheditor_twins.cpp): setparentclass takes as its
+//   release only null or a function registered as a native callback (any
+//   other address is a script error), since native code calls it.
+// - The editor's file operations (zu_grapheditor_editor.cpp) share one file
+//   name for the whole program; a save over an existing file copies it to
+//   ".bak" first and writes through the file layer's replace mode.
 #pragma once
 #include <cstdint>
 
@@ -271,15 +275,45 @@ zu_tgrapheditor* zu_grapheditor_load(const char* name);
 // Replaces the file with the graph's GRPH chunk; answers 0.
 int32_t zu_grapheditor_save(zu_tgrapheditor* graph, const char* name);
 
-// ---- editor (STAND-IN, see above) ----
-// Runs the interactive node-graph editor on the graph; answers the graph to
-// keep.
+// ---- display (zu_grapheditor_display.cpp) ----
+// Rows at the screen's top left to the editor's menu bar: plane point (x, y)
+// is drawn at screen (x, y + ZU_GRAPHEDITOR_PLANETOP).
+constexpr int32_t ZU_GRAPHEDITOR_PLANETOP = 12;
+// Draws the graph over the whole screen (null: nothing); does not flush.
+void zu_grapheditor_display(zu_tgrapheditor* graph);
+
+// ---- script twins (zu_grapheditor_twins.cpp) ----
+struct zu_tkos;
+// Registers the module's 102 script functions in the class (null: the native
+// callback list); answers what the last registration answers.
+int32_t zu_grapheditor_ginstall(zu_tkos* klass);
+
+// ---- editor files (zu_grapheditor_editor.cpp) ----
+// The graph file the editor last loaded or saved ("" when none).
+const char* zu_grapheditor_getfilename();
+void zu_grapheditor_setfilename(const char* name);
+// Empties the file name (the module's reset).
+void zu_grapheditor_editorreset();
+// Asks for a ".grp" file ("Load graph") and reads its graph: null when
+// cancelled, missing, empty or without a graph. The name is remembered once
+// a graph is read from it.
+zu_tgrapheditor* zu_grapheditor_editorload();
+// Writes the graph into the remembered file (after its ".bak" copy), or asks
+// for a name as zu_grapheditor_editorsaveas when there is none.
+int32_t zu_grapheditor_editorsave(zu_tgrapheditor* graph);
+// Asks for a name ("Save graph") and writes the graph there; no backup.
+int32_t zu_grapheditor_editorsaveas(zu_tgrapheditor* graph);
+
+// ---- editor (zu_grapheditor_launch.cpp, zu_grapheditor_dialogs.cpp) ----
+// Runs the full-screen node-graph editor on the graph (null: a new one)
+// until "Exit" is confirmed; answers the graph to keep, which may be another
+// object than the one given (the one given is then freed). With an answer
+// queued for ZU_WINBOX_DIALOG_GRAPH it returns at once: the graph given, or
+// the one read from the answer's file name.
 zu_tgrapheditor* zu_grapheditor_launch(zu_tgrapheditor* graph);
 
 // Hands down the graphs to the field trees that carry them and the editor to
 // the toolkit's field editor (zu_grapheditorimports.h).
 void zu_grapheditor_link();
 
-// Calls made to the editor's stand-in since the last reset.
-int32_t zu_grapheditor_standincalls();
 void zu_grapheditor_reset();

@@ -478,6 +478,7 @@ enum : int32_t {
     ZU_WINBOX_DIALOG_CONSOL,
     ZU_WINBOX_DIALOG_MATERIAL,  // the renderer's material property dialog
     ZU_WINBOX_DIALOG_PAINT,     // the paint tool: 0 and a picture file to load, or the bitmap unchanged
+    ZU_WINBOX_DIALOG_GRAPH,     // the graph editor: the graph given, or one read from the named ".grp"
     ZU_WINBOX_DIALOGS
 };
 // Queues an answer (a result and a text, cut at 511 characters): 0, or -1

@@ -11,6 +11,7 @@
 
 #include "zu_hostmemory.h"
 #include "zu_kosbinder.h"
+#include "zu_wbeditor.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
 #include "zu_winbox_consoletwins.h"
@@ -204,6 +205,7 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBINDWITH(kWinboxTwinsSource, zu_winbox_texteditorgetstartupcursor, .byref = 0b11),
         ZU_KOSBIND(kWinboxTwinsSource, zu_winbox_texteditorsetstartupcursor),
         ZU_KOSBINDWITH(kWinboxTwinsSource, zu_winbox_texteditorcreatetreeselect, .open = 0b1),
+        zu_kosbindingrow("zu_winbox_windoweditor", &zu_gwinbox_windoweditor),
     };
 }
 

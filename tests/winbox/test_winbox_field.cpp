@@ -344,6 +344,7 @@ TEST_F(FieldEditor, TextGraphIdColourAndTreeSelection)
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_MODIFY, 0, "5");                         // Id
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_COLOR, int32_t(0x11223344), nullptr);  // the swatch
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, 0, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_GRAPH, 0, nullptr);  // the graph editor: left at once
     zu_twinboxtreeselect* tree = zu_winbox_createtreeselect();
     zu_winbox_addtreeselect(tree, 0, "chosen", -1);
     // The source editor leaves the two documents without picking; the tree
@@ -372,7 +373,7 @@ TEST_F(FieldEditor, TextGraphIdColourAndTreeSelection)
     EXPECT_EQ(c[3], 0x44);
     EXPECT_EQ(zu_field_gettexteditor(f), nullptr);
     EXPECT_EQ(zu_field_getgrapheditor(f), nullptr);
-    EXPECT_EQ(zu_grapheditor_standincalls(), 1);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_GRAPH), 0);
     const auto& calls = zu_winbox_texteditorstandincalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].title, "Field text edition");

@@ -1,0 +1,749 @@
+/* ======================================================================================================= */
+/* Window resource script written by the window editor; read back by its "Load". */
+/* ======================================================================================================= */
+
+wbeditor_start(0x00002002)
+wbeditor_sizex(300)
+wbeditor_sizey(160)
+wbeditor_flag(5)
+wbeditor_windowname("Every kind")
+wbeditor_ptrwindowname("win")
+wbeditor_menuname("")
+wbeditor_bitmapname("bmp")
+wbeditor_nbresource(23)
+
+wbeditor_resourcetype(0)
+wbeditor_resourceposx(4)
+wbeditor_resourceposy(4)
+wbeditor_resourcename("resText")
+wbeditor_resourcetext("Text")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(1)
+wbeditor_resourceposx(74)
+wbeditor_resourceposy(4)
+wbeditor_resourcename("resCheckbox")
+wbeditor_resourcetext("Text")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("0")
+wbeditor_resourcecomp("0")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(2)
+wbeditor_resourceposx(144)
+wbeditor_resourceposy(4)
+wbeditor_resourcename("resInvcheckbox")
+wbeditor_resourcetext("Text")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("0")
+wbeditor_resourcecomp("0")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(3)
+wbeditor_resourceposx(214)
+wbeditor_resourceposy(4)
+wbeditor_resourcename("resButton")
+wbeditor_resourcetext("Text")
+wbeditor_resourcebitmap("0")
+wbeditor_resourcesizex("0")
+wbeditor_resourcesizey("0")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(4)
+wbeditor_resourceposx(4)
+wbeditor_resourceposy(24)
+wbeditor_resourcename("resInvisiblebutton")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("0")
+wbeditor_resourcesizex("16")
+wbeditor_resourcesizey("16")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(5)
+wbeditor_resourceposx(74)
+wbeditor_resourceposy(24)
+wbeditor_resourcename("resIntinput")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("5")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("0")
+wbeditor_resourcemax("65535")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(6)
+wbeditor_resourceposx(144)
+wbeditor_resourceposy(24)
+wbeditor_resourcename("resCharinput")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("64")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("name")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(7)
+wbeditor_resourceposx(214)
+wbeditor_resourceposy(24)
+wbeditor_resourcename("resLine")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("64")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(8)
+wbeditor_resourceposx(4)
+wbeditor_resourceposy(44)
+wbeditor_resourcename("resColor")
+wbeditor_resourcetext("Text")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("&alphavalue")
+wbeditor_resourcered("&redvalue")
+wbeditor_resourcegreen("&greenvalue")
+wbeditor_resourceblue("&bluevalue")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(9)
+wbeditor_resourceposx(74)
+wbeditor_resourceposy(44)
+wbeditor_resourcename("resBox")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("64")
+wbeditor_resourcesizey("64")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(10)
+wbeditor_resourceposx(144)
+wbeditor_resourceposy(44)
+wbeditor_resourcename("resBlackbox")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("64")
+wbeditor_resourcesizey("64")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(11)
+wbeditor_resourceposx(214)
+wbeditor_resourceposy(44)
+wbeditor_resourcename("resWhitebox")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("64")
+wbeditor_resourcesizey("64")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(12)
+wbeditor_resourceposx(4)
+wbeditor_resourceposy(64)
+wbeditor_resourcename("resGroupbox")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("64")
+wbeditor_resourcesizey("64")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(13)
+wbeditor_resourceposx(74)
+wbeditor_resourceposy(64)
+wbeditor_resourcename("resHscroller")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("&valuemin")
+wbeditor_resourceptrmax("&valuemax")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("10")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("&inertia")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(14)
+wbeditor_resourceposx(144)
+wbeditor_resourceposy(64)
+wbeditor_resourcename("resVscroller")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("&valuemin")
+wbeditor_resourceptrmax("&valuemax")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("10")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("&inertia")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(15)
+wbeditor_resourceposx(214)
+wbeditor_resourceposy(64)
+wbeditor_resourcename("resSimplebutton")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("0")
+wbeditor_resourcesizey("0")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(16)
+wbeditor_resourceposx(4)
+wbeditor_resourceposy(84)
+wbeditor_resourcename("resCharinputpassword")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("64")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("name")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(17)
+wbeditor_resourceposx(74)
+wbeditor_resourceposy(84)
+wbeditor_resourcename("resTogglebutton")
+wbeditor_resourcetext("Text")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("0")
+wbeditor_resourcecomp("0")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(18)
+wbeditor_resourceposx(144)
+wbeditor_resourceposy(84)
+wbeditor_resourcename("resInvtogglebutton")
+wbeditor_resourcetext("Text")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("0")
+wbeditor_resourcecomp("0")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(19)
+wbeditor_resourceposx(214)
+wbeditor_resourceposy(84)
+wbeditor_resourcename("resSlider")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("0")
+wbeditor_resourcemax("7")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(20)
+wbeditor_resourceposx(4)
+wbeditor_resourceposy(104)
+wbeditor_resourcename("resSpinner")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("0")
+wbeditor_resourcemax("7")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("&value")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(21)
+wbeditor_resourceposx(74)
+wbeditor_resourceposy(104)
+wbeditor_resourcename("resDroplist")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("")
+wbeditor_resourcechar("listname")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_resourcetype(22)
+wbeditor_resourceposx(144)
+wbeditor_resourceposy(104)
+wbeditor_resourcename("resCustombutton")
+wbeditor_resourcetext("")
+wbeditor_resourcebitmap("")
+wbeditor_resourcesizex("")
+wbeditor_resourcesizey("")
+wbeditor_resourcemin("")
+wbeditor_resourcemax("")
+wbeditor_resourceptrmin("")
+wbeditor_resourceptrmax("")
+wbeditor_resourcemask("")
+wbeditor_resourcecomp("")
+wbeditor_resourcelong("0")
+wbeditor_resourcechar("")
+wbeditor_resourceinertia("")
+wbeditor_resourcealpha("")
+wbeditor_resourcered("")
+wbeditor_resourcegreen("")
+wbeditor_resourceblue("")
+wbeditor_resourceshortcut("0")
+
+wbeditor_end()
+
+/* ============================================================================= */
+/* C statements that build the window. */
+/* ============================================================================= */
+
+  zu_twbwindow *win;
+  zu_tbitmap *bmp;
+  zu_int x,y;
+
+  bmp=zu_winbox_windowcreatebitmap("Every kind",300,160,0,zu_winbox_getcolor1(),zu_winbox_getcolor2(),zu_winbox_getcolor3());
+  win=zu_winbox_windowcreate("Every kind",bmp,0,zu_wbwindow_flagnoheader|zu_wbwindow_flaglockposy,-1,-1);
+
+  zu_winbox_windowcreatetextressource(win,"resText","Text",4,4,0);
+  zu_winbox_windowcreatecheckboxressource(win,"resCheckbox","Text",74,4,0,0,&value,0);
+  zu_winbox_windowcreateinvcheckboxressource(win,"resInvcheckbox","Text",144,4,0,0,&value,0);
+  zu_winbox_windowcreatebuttonressource(win,"resButton","Text",0,214,4,0,0,0);
+  zu_winbox_windowcreateinvisiblebuttonressource(win,"resInvisiblebutton","",0,4,24,16,16,0);
+  zu_winbox_windowcreateintinputressource(win,"resIntinput","",74,24,5,0,65535,&value,0);
+  zu_winbox_windowcreatecharinputressource(win,"resCharinput","",144,24,64,name,0);
+  zu_winbox_windowcreatelineressource(win,"resLine","",214,24,64,0);
+  zu_winbox_windowcreatecolorressource(win,"resColor","Text",4,44,&alphavalue,&redvalue,&greenvalue,&bluevalue,0);
+  zu_winbox_windowcreateboxressource(win,"resBox","",74,44,64,64,0);
+  zu_winbox_windowcreateblackboxressource(win,"resBlackbox","",144,44,64,64,0);
+  zu_winbox_windowcreatewhiteboxressource(win,"resWhitebox","",214,44,64,64,0);
+  zu_winbox_windowcreategroupboxressource(win,"resGroupbox","",4,64,64,64,0);
+  zu_winbox_windowcreatehscrollerressource(win,"resHscroller","",74,64,&valuemin,&valuemax,10,&value,&inertia,0);
+  zu_winbox_windowcreatevscrollerressource(win,"resVscroller","",144,64,&valuemin,&valuemax,10,&value,&inertia,0);
+  zu_winbox_windowcreatesimplebuttonressource(win,"resSimplebutton","",214,64,0,0,0);
+  zu_winbox_windowcreatecharpasswordinputressource(win,"resCharinputpassword","",4,84,64,name,0);
+  zu_winbox_windowcreatetogglebuttonressource(win,"resTogglebutton","Text",74,84,0,0,&value,0);
+  zu_winbox_windowcreateinvtogglebuttonressource(win,"resInvtogglebutton","Text",144,84,0,0,&value,0);
+  zu_winbox_windowcreatesliderressource(win,"resSlider","",214,84,0,7,&value,0);
+  zu_winbox_windowcreatespinnerressource(win,"resSpinner","",4,104,0,7,&value,0);
+  zu_winbox_windowcreatedroplistressource(win,"resDroplist","",74,104,listname,0);
+  zu_winbox_windowcreatecustombuttonressource(win,"resCustombutton","",144,104,0,0);
+
+  x=-1;
+  y=-1;
+  do
+  {
+    zu_keyboard_inkey();
+    if(zu_winbox_windowtestressource(win,"resText")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resCheckbox")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resInvcheckbox")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resButton")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resInvisiblebutton")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resIntinput")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resCharinput")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resLine")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resColor")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resBox")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resBlackbox")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resWhitebox")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resGroupbox")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resHscroller")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resVscroller")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resSimplebutton")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resCharinputpassword")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resTogglebutton")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resInvtogglebutton")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resSlider")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resSpinner")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resDroplist")!=0)
+    {
+    }
+    if(zu_winbox_windowtestressource(win,"resCustombutton")!=0)
+    {
+    }
+    zu_winbox_windowdisplay(win);
+  }while(zu_winbox_windowtest(win,&x,&y)!=-1);
+
+  zu_winbox_windowkill(win);
+
+/* =============================================================================== */
+/* Kos statements that build the window. */
+/* =============================================================================== */
+
+  dim win,zu_twbwindow:useclass win,zu_winbox
+  dim bmp,zu_tbitmap
+  dim x
+  dim y,int
+
+  bmp=zu_winbox::windowcreatebitmap(string::"Every kind",300,160,0,zu_winbox::getcolor1(),zu_winbox::getcolor2(),zu_winbox::getcolor3())
+  win=zu_winbox::windowcreate(string::"Every kind",bmp,0,zu_wbwindow_flagnoheader|zu_wbwindow_flaglockposy,-1,-1)
+
+  win->windowcreatetextressource(string::"resText",string::"Text",4,4,0)
+  win->windowcreatecheckboxressource(string::"resCheckbox",string::"Text",74,4,0,0,&value,0)
+  win->windowcreateinvcheckboxressource(string::"resInvcheckbox",string::"Text",144,4,0,0,&value,0)
+  win->windowcreatebuttonressource(string::"resButton",string::"Text",0,214,4,0,0,0)
+  win->windowcreateinvisiblebuttonressource(string::"resInvisiblebutton",string::"",0,4,24,16,16,0)
+  win->windowcreateintinputressource(string::"resIntinput",string::"",74,24,5,0,65535,&value,0)
+  win->windowcreatecharinputressource(string::"resCharinput",string::"",144,24,64,name,0)
+  win->windowcreatelineressource(string::"resLine",string::"",214,24,64,0)
+  win->windowcreatecolorressource(string::"resColor",string::"Text",4,44,&alphavalue,&redvalue,&greenvalue,&bluevalue,0)
+  win->windowcreateboxressource(string::"resBox",string::"",74,44,64,64,0)
+  win->windowcreateblackboxressource(string::"resBlackbox",string::"",144,44,64,64,0)
+  win->windowcreatewhiteboxressource(string::"resWhitebox",string::"",214,44,64,64,0)
+  win->windowcreategroupboxressource(string::"resGroupbox",string::"",4,64,64,64,0)
+  win->windowcreatehscrollerressource(string::"resHscroller",string::"",74,64,&valuemin,&valuemax,10,&value,&inertia,0)
+  win->windowcreatevscrollerressource(string::"resVscroller",string::"",144,64,&valuemin,&valuemax,10,&value,&inertia,0)
+  win->windowcreatesimplebuttonressource(string::"resSimplebutton",string::"",214,64,0,0,0)
+  win->windowcreatecharpasswordinputressource(string::"resCharinputpassword",string::"",4,84,64,name,0)
+  win->windowcreatetogglebuttonressource(string::"resTogglebutton",string::"Text",74,84,0,0,&value,0)
+  win->windowcreateinvtogglebuttonressource(string::"resInvtogglebutton",string::"Text",144,84,0,0,&value,0)
+  win->windowcreatesliderressource(string::"resSlider",string::"",214,84,0,7,&value,0)
+  win->windowcreatespinnerressource(string::"resSpinner",string::"",4,104,0,7,&value,0)
+  win->windowcreatedroplistressource(string::"resDroplist",string::"",74,104,listname,0)
+  win->windowcreatecustombuttonressource(string::"resCustombutton",string::"",144,104,0,0)
+
+  x=-1
+  y=-1
+  do
+    zu_keyboard::inkey()
+    if(win->windowtestressource(string::"resText"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resCheckbox"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resInvcheckbox"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resButton"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resInvisiblebutton"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resIntinput"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resCharinput"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resLine"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resColor"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resBox"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resBlackbox"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resWhitebox"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resGroupbox"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resHscroller"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resVscroller"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resSimplebutton"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resCharinputpassword"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resTogglebutton"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resInvtogglebutton"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resSlider"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resSpinner"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resDroplist"),!=,0)
+    endif
+    if(win->windowtestressource(string::"resCustombutton"),!=,0)
+    endif
+    win->windowdisplay()
+  loopwhile(win->windowtest(x,y),!=,-1)
+
+  win->windowkill()
