@@ -45,6 +45,18 @@ public:
         m_steps.push_back(s);
         return at(x, y);
     }
+    // The left button reported freshly pressed by n reads at (x, y) (a
+    // driver that has not read the remote again in between), then up.
+    Script& press(int32_t x, int32_t y, int32_t n)
+    {
+        at(x, y);
+        for (int32_t i = 0; i < n; ++i) {
+            Step s = rest();
+            s.left = true;
+            m_steps.push_back(s);
+        }
+        return at(x, y);
+    }
     // The left button held for n reads at (x, y).
     Script& hold(int32_t x, int32_t y, int32_t n)
     {
