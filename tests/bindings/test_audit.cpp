@@ -20,8 +20,8 @@ namespace {
 // Names of the lists that no module registers yet (single names: the rest
 // of their module's list is registered and audited).
 const std::set<std::string> kPending = {
-    // The source, window and memory editors belong to the authoring tools.
-    "zu_winbox_texteditor", "zu_winbox_windoweditor", "zu_winbox_memoryedit",
+    // The window editor belongs to the authoring tools.
+    "zu_winbox_windoweditor",
 };
 
 // Whole lists whose module does not register them yet.
