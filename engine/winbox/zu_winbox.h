@@ -699,7 +699,8 @@ void zu_winbox_directconsol();
 // Display rows (name, blanks to column 51, then the kind or size) are cut at
 // 511 characters. With a file answer queued (ZU_WINBOX_DIALOG_FILE) no
 // window opens: a negative result cancels (empty path), any other result
-// takes the answer's text as the typed path.
+// takes the answer's text as the typed path, with the filter at that place
+// of the extension list chosen (0: the first).
 // ---------------------------------------------------------------------------
 
 // Runs the selector; the chosen path is left in path (a 512-byte buffer;
