@@ -170,8 +170,7 @@ TEST_F(BaseedSources, TheTextEditKeepsTheEditOnlyWhenSaved)
     zu_baseed_editbasic(0);
     EXPECT_EQ(text(0), std::vector<std::string>({"old"}));
     EXPECT_EQ(zu_baseed_basicgetflagrecompile(0), 0);
-    EXPECT_EQ(rec().basic[0].cursorline, 1);
-    EXPECT_EQ(rec().basic[0].cursorcolumn, 5);
+    EXPECT_EQ(rec().basic[0].cursorline, 2);  // kept: not saved
 
     // Saved: the edit is kept under the source's name, recompile set, and an
     // autosave source writes its file.
@@ -186,6 +185,8 @@ TEST_F(BaseedSources, TheTextEditKeepsTheEditOnlyWhenSaved)
     EXPECT_STREQ(zu_winbox_texteditorgetname(rec().basic[0].texteditor), "a.kos");
     EXPECT_EQ(zu_baseed_basicgetflagrecompile(0), 1);
     EXPECT_GT(zu_file_getsize("a.kos"), 0);
+    EXPECT_EQ(rec().basic[0].cursorline, 1);  // where the typing left it
+    EXPECT_EQ(rec().basic[0].cursorcolumn, 5);
 }
 
 TEST_F(BaseedSources, EncipherAndDecipherWithThePasswordThatIsNeverShown)

@@ -547,3 +547,45 @@ TEST_F(TextEditor, CaseColourAndBitmapCommands)
 }
 
 }  // namespace
+
+namespace {
+
+// Golden frames: the editor (syntax colours, a coloured line, a block), pick
+// mode, and the Find and Replace windows over it.
+TEST_F(TextEditor, GoldenFrames)
+{
+    const Lines source = {"// a comment", "function main()", "  var x = 42;", "  print(\"text\");", "end"};
+    zu_ttexteditor* d = doc(source);
+    zu_winbox_texteditorsetline(d, "  var x = 42;", 0x07E0, -1, 2);
+    InputScript s = settled();
+    s.key(ZU_TEDKEY_F1).key(ZU_TEDKEY_DOWN).key(ZU_TEDKEY_DOWN).at(0, 0, 2);
+    const size_t editor = s.size();
+    choose(s, "Find", "Find");
+    const Placed f = centred(264, 53);
+    s.at(f.ox + 10, f.oy + 10, 1);
+    const size_t find = s.size();
+    s.click(f.ox + 2 * 234 + 6, f.oy + 2 * 41 + 6);  // Cancel
+    s.at(0, 0, 2);
+    choose(s, "Find", "Replace");
+    const Placed r = centred(264, 71);
+    s.at(r.ox + 10, r.oy + 10, 1);
+    const size_t replace = s.size();
+    s.click(r.ox + 2 * 234 + 6, r.oy + 2 * 59 + 6);  // Cancel
+    quit(s);
+    edit(s, d, 0, 2, 1);
+    ASSERT_GT(frames().size(), replace);
+    golden(frames()[editor - 1], "texteditor", 0x19f874204e275a14ull);
+    golden(frames()[find - 1], "texteditor_find", 0xbd43d3b160721c27ull);
+    golden(frames()[replace - 1], "texteditor_replace", 0x457e2143ecd1ab8eull);
+
+    frames().clear();
+    InputScript p = settled();
+    p.at(place().cellx(3), place().celly(3), 2);
+    const size_t pick = p.size();
+    p.click(place().closex, place().closey);
+    edit(p, d, 2);
+    golden(frames()[pick - 1], "texteditor_pick", 0xf19d1933dafa4503ull);
+    zu_winbox_texteditorfree(d);
+}
+
+}  // namespace
