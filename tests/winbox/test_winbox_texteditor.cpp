@@ -10,6 +10,8 @@
 #include "winbox_dialogtest.h"
 #include "zu_bitmap.h"
 #include "zu_file.h"
+#include "zu_kos.h"
+#include "zu_kostools.h"
 #include "zu_texteditorprobe.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox_texteditor_internal.h"
@@ -586,6 +588,52 @@ TEST_F(TextEditor, GoldenFrames)
     edit(p, d, 2);
     golden(frames()[pick - 1], "texteditor_pick", 0xf19d1933dafa4503ull);
     zu_winbox_texteditorfree(d);
+}
+
+}  // namespace
+
+namespace {
+
+// A script typed into an empty document, saved as ".kos", compiled, run (it
+// writes a file), linked into a ".koz" that loads, and the saved source read
+// back equal.
+TEST_F(TextEditor, ScriptTypedSavedCompiledRunAndLinked)
+{
+    zu_kos_install();
+    zu_kostools_install();
+    const int32_t h = zu_file_open("source.txt", nullptr, ZU_FILE_REPLACE);
+    zu_file_write(h, "copied", 6);
+    zu_file_close(h);
+    const Lines script = {"class typed", "label main", "    zu_file_copy string::\"source.txt\",string::\"written.txt\"",
+                          "    end 0"};
+    zu_ttexteditor* d = zu_winbox_texteditornew();
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "typed.kos");  // Save as
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");          // after Compile
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");          // after Run
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 0, "typed.koz");  // Link
+    InputScript s = settled();
+    s.type(script[0]).key(ZU_TEDKEY_ENTER).type(script[1]).key(ZU_TEDKEY_ENTER).type(script[2]);
+    s.key(ZU_TEDKEY_ENTER).type("end 0");  // the new line comes indented
+    choose(s, "File", "Save as");
+    s.key(ZU_TEDKEY_F10).at(0, 0, 2);
+    s.key(ZU_TEDKEY_F5).at(0, 0, 2);
+    choose(s, "Kos", "Link");
+    quit(s);
+    edit(s, d);
+    EXPECT_EQ(lines(d), script);
+    EXPECT_TRUE(historyholds("Operations done."));
+    EXPECT_FALSE(historyholds("Errors found."));
+    EXPECT_TRUE(historyholds("Executing..."));
+    EXPECT_EQ(zu_file_getsize("written.txt"), 6);
+    zu_ttexteditor* saved = zu_winbox_texteditorloadtxt("typed.kos");
+    EXPECT_EQ(lines(saved), script);
+    zu_winbox_texteditorfree(saved);
+    zu_tkos* linked = zu_kos_load("typed.koz");
+    EXPECT_NE(linked, nullptr);
+    if (linked) zu_kos_free(linked);
+    zu_winbox_texteditorfree(d);
+    zu_kostools_uninstall();
+    zu_kos_uninstall();
 }
 
 }  // namespace
