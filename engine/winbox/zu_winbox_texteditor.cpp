@@ -276,6 +276,36 @@ void zu_ted_clamp(zu_twbtexteditor& e)
     if (first < 0) first = 0;
 }
 
+// ---- one frame's input ----
+
+int32_t zu_ted_nextkey(zu_twbtexteditor& e)
+{
+    while (!e.queue.empty()) {
+        const int32_t entry = e.queue.front();
+        e.queue.erase(e.queue.begin());
+        if (entry == ZU_TEDKEY_MOVE && e.queue.size() >= 2) {
+            const int32_t c = e.queue[0], l = e.queue[1];
+            e.queue.erase(e.queue.begin(), e.queue.begin() + 2);
+            zu_ted_moveto(e, c, l);
+            zu_ted_normalize(e);
+            continue;
+        }
+        if (entry == ZU_TEDKEY_MOVE) {
+            e.queue.clear();
+            return 0;
+        }
+        return entry;
+    }
+    return 0;
+}
+
+void zu_ted_handle(zu_twbtexteditor& e, int32_t key, int32_t menucode)
+{
+    e.ran = false;
+    if (key != 0 && zu_ted_key(e, key)) e.ran = true;
+    else if (zu_ted_command(e, menucode, key)) e.ran = true;
+}
+
 // ---- the call ----
 
 int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x, int32_t y, int32_t columns,
@@ -350,26 +380,11 @@ int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x
         if (!replaying) tedview_draw(e, v);
 
         // The next input: the replay queue first.
-        int32_t key = 0;
-        while (!e.queue.empty()) {
-            const int32_t entry = e.queue.front();
-            e.queue.erase(e.queue.begin());
-            if (entry == ZU_TEDKEY_MOVE && e.queue.size() >= 2) {
-                const int32_t c = e.queue[0], l = e.queue[1];
-                e.queue.erase(e.queue.begin(), e.queue.begin() + 2);
-                zu_ted_moveto(e, c, l);
-                zu_ted_normalize(e);
-                continue;
-            }
-            key = entry;
-            break;
-        }
+        int32_t key = zu_ted_nextkey(e);
         if (!replaying && key == 0) key = zu_keyboard_inkey();
         if (key != 0) e.blink = 0;
 
-        e.ran = false;
-        if (key != 0 && zu_ted_key(e, key)) e.ran = true;
-        else if (zu_ted_command(e, menucode, key)) e.ran = true;
+        zu_ted_handle(e, key, menucode);
         if (!e.ran && !e.done && zu_winbox_windowtestressource(w, "Editor")) {
             const int32_t px = zu_mouse_getposx(0), py = zu_mouse_getposy(0);
             zu_ted_moveto(e, ptr_twinbox.editorfirstcolumn + (px - v.ox) / 8,

@@ -90,6 +90,11 @@ bool zu_ted_insertline(zu_twbtexteditor& e, int32_t position, const char* text, 
 void zu_ted_normalize(zu_twbtexteditor& e);
 // The frame's clamping and scrolling.
 void zu_ted_clamp(zu_twbtexteditor& e);
+// The next key of the replay queue (its cursor moves made on the way), 0
+// when it is empty; then the key, or else the menu code, handled as one
+// decision (e.ran tells whether something ran).
+int32_t zu_ted_nextkey(zu_twbtexteditor& e);
+void zu_ted_handle(zu_twbtexteditor& e, int32_t key, int32_t menucode);
 bool zu_ted_readonly(const zu_twbtexteditor& e);
 
 // ---- keys, blocks, clipboard (zu_winbox_texteditor_keys.cpp) ----
