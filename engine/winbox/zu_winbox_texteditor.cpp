@@ -150,6 +150,19 @@ void tedview_draw(zu_twbtexteditor& e, const TedView& v)
     }
 }
 
+TedView tedview_of(zu_twbtexteditor& e)
+{
+    zu_twbwindow* w = e.window;
+    TedView v;
+    v.ox = zu_winbox_windowgetrealposxressource(w, "Editor") + 3;
+    v.oy = zu_winbox_windowgetrealposyressource(w, "Editor") + 3;
+    v.cw = zu_winbox_getfontsizex(1);
+    v.ch = zu_winbox_getfontsizey(1);
+    v.areaw = zu_winbox_windowgetsizexressource(w, "Editor");
+    v.areah = zu_winbox_windowgetsizeyressource(w, "Editor");
+    return v;
+}
+
 void tedview_status(zu_twbtexteditor& e)
 {
     char n[32];
@@ -276,6 +289,44 @@ void zu_ted_clamp(zu_twbtexteditor& e)
     if (first < 0) first = 0;
 }
 
+// ---- the window and one frame's display ----
+
+bool zu_ted_open(zu_twbtexteditor& e, const char* name, int32_t x, int32_t y)
+{
+    e.menu = zu_ted_makemenu();
+    zu_tbitmap* bitmap = zu_winbox_windowcreatebitmap(name, e.columns * 4 + 23, e.rows * 6 + 18, e.menu,
+                                                      zu_winbox_getcolor1(), zu_winbox_getcolor2(),
+                                                      zu_winbox_getcolor3());
+    e.window = zu_winbox_windowcreate(name, bitmap, e.menu, 0, x, y);
+    if (!e.window) {
+        zu_bitmap_free(bitmap);
+        zu_winbox_freemenu(e.menu);
+        e.menu = nullptr;
+        return false;
+    }
+    zu_twbwindow* w = e.window;
+    zu_winbox_windowcreatewhiteboxressource(w, "Editor", "", 2, 10, e.columns * 4 + 6, e.rows * 6 + 1, 0);
+    e.vmax = zu_ted_nblines(e);
+    zu_winbox_windowcreatevscrollerressource(w, "Editorvscroller", "", e.columns * 4 + 12, 10, &e.vmin, &e.vmax,
+                                             ZU_TED_PAGE, &zu_ted_line(), &e.targety, 0);
+    e.hmax = 513;
+    zu_winbox_windowcreatehscrollerressource(w, "Editorhscroller", "", 2, e.rows * 6 + 16, &e.vmin, &e.hmax, 5,
+                                             &zu_ted_col(), &e.targetx, 0);
+    zu_winbox_windowcreatecharinputressource(w, "Info", "", 87, e.rows * 6 + 16, 30, e.info, 0);
+
+    return true;
+}
+
+void zu_ted_frame(zu_twbtexteditor& e, bool draw)
+{
+    zu_ted_normalize(e);
+    zu_ted_clamp(e);
+    e.vmax = zu_ted_nblines(e);
+    e.hmax = zu_ted_length(e, zu_ted_line()) + 1;
+    tedview_status(e);
+    if (draw && e.window) tedview_draw(e, tedview_of(e));
+}
+
 // ---- one frame's input ----
 
 int32_t zu_ted_nextkey(zu_twbtexteditor& e)
@@ -339,45 +390,19 @@ int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x
     e.flags = flags & (ZU_TED_READONLY | ZU_TED_PICK);
     if (e.flags & ZU_TED_PICK) e.flags |= ZU_TED_READONLY;
 
-    e.menu = zu_ted_makemenu();
-    zu_tbitmap* bitmap = zu_winbox_windowcreatebitmap(name, e.columns * 4 + 23, e.rows * 6 + 18, e.menu,
-                                                      zu_winbox_getcolor1(), zu_winbox_getcolor2(),
-                                                      zu_winbox_getcolor3());
-    e.window = zu_winbox_windowcreate(name, bitmap, e.menu, 0, x, y);
-    if (!e.window) {
-        zu_bitmap_free(bitmap);
-        zu_winbox_freemenu(e.menu);
+    if (!zu_ted_open(e, name, x, y)) {
         *slot = e.doc;
         return 0;
     }
     zu_twbwindow* w = e.window;
-    zu_winbox_windowcreatewhiteboxressource(w, "Editor", "", 2, 10, e.columns * 4 + 6, e.rows * 6 + 1, 0);
-    e.vmax = zu_ted_nblines(e);
-    zu_winbox_windowcreatevscrollerressource(w, "Editorvscroller", "", e.columns * 4 + 12, 10, &e.vmin, &e.vmax,
-                                             ZU_TED_PAGE, &zu_ted_line(), &e.targety, 0);
-    e.hmax = 513;
-    zu_winbox_windowcreatehscrollerressource(w, "Editorhscroller", "", 2, e.rows * 6 + 16, &e.vmin, &e.hmax, 5,
-                                             &zu_ted_col(), &e.targetx, 0);
-    zu_winbox_windowcreatecharinputressource(w, "Info", "", 87, e.rows * 6 + 16, 30, e.info, 0);
 
     zu_drivermodal watchdog("zu_winbox_texteditor");
     int32_t menucode = 0;
     while (!e.done) {
         const bool replaying = !e.queue.empty();
         if (!replaying) zu_winbox_windowdisplay(w);
-        TedView v;
-        v.ox = zu_winbox_windowgetrealposxressource(w, "Editor") + 3;
-        v.oy = zu_winbox_windowgetrealposyressource(w, "Editor") + 3;
-        v.cw = zu_winbox_getfontsizex(1);
-        v.ch = zu_winbox_getfontsizey(1);
-        v.areaw = zu_winbox_windowgetsizexressource(w, "Editor");
-        v.areah = zu_winbox_windowgetsizeyressource(w, "Editor");
-        zu_ted_normalize(e);
-        zu_ted_clamp(e);
-        e.vmax = zu_ted_nblines(e);
-        e.hmax = zu_ted_length(e, zu_ted_line()) + 1;
-        tedview_status(e);
-        if (!replaying) tedview_draw(e, v);
+        const TedView v = tedview_of(e);
+        zu_ted_frame(e, !replaying);
 
         // The next input: the replay queue first.
         int32_t key = zu_ted_nextkey(e);

@@ -97,6 +97,12 @@ int32_t zu_ted_nextkey(zu_twbtexteditor& e);
 void zu_ted_handle(zu_twbtexteditor& e, int32_t key, int32_t menucode);
 bool zu_ted_readonly(const zu_twbtexteditor& e);
 
+// The editor's window with its menu and resources at (x, y) (false without
+// the toolkit), and one frame's clamping, status and (draw) display of the
+// rows into the screen.
+bool zu_ted_open(zu_twbtexteditor& e, const char* name, int32_t x, int32_t y);
+void zu_ted_frame(zu_twbtexteditor& e, bool draw);
+
 // ---- keys, blocks, clipboard (zu_winbox_texteditor_keys.cpp) ----
 // Handles a key of the key table (1 to 27 and the characters 32 to 127):
 // true when the key belongs to the table (it ran, or did nothing read-only).
