@@ -1,6 +1,7 @@
 // The game's program entry point. It starts the host layer (the command line
-// is the host's: roots, clock, input timeline, television; the game itself
-// takes none), hands the game's row to the module table and runs the game
+// is the host's: roots, clock, input timeline, television; besides them it
+// takes at most one file, which the kernel opens instead of the game: see
+// openFile), hands the game's row to the module table and runs the game
 // (QVMainLoop.h): the engine and the start-up screens, the managers, one
 // mini game after another until the quit flag, the shut-down and the
 // driver's stop, which prints its leak report and ends the program through
@@ -70,6 +71,7 @@
 #include "host/host_flash.h"
 #include "host/host_os.h"
 #include "host/host_video.h"
+#include "zu_kestrune.h"
 #include "zu_singleton.h"
 #include "zu_sys.h"
 #include "zu_version.h"
@@ -325,6 +327,51 @@ void roadPicture()
     host::debugWrite((line + "\n").c_str());
 }
 
+// A file named on the command line: the engine comes up as for the game
+// (driver, kernel embedded, the screen by size), the kernel opens the file
+// by its extension (a script runs its "main", a world or scene is flown
+// through, a level test-runs), the last frame presented is written as
+// "open/<name>.png" (or .ppm) in the work root, and the kernel and the driver
+// stop. A file the kernel does not open is said on stderr and ends the run
+// with exit code 89.
+[[noreturn]] void openFile(const std::string& file)
+{
+    const QVMainCalls& c = *QVMainLoop_GetDefaultCalls();
+    c.setExternPlugin(c.driverStart(nullptr, kQVMainFirstHeap, nullptr));
+    if (c.kernelInstall(ZU_KESTRUNE_EMBEDDED) != 0) {
+        c.enableReallocResize(0);
+        c.screenSetMode(kQVMainScreenWidth, kQVMainScreenHeight, kQVMainScreenDepth, -1, "");
+        {
+            QVHostMemory hostMemory;
+            host::debugWrite(("kestrune game: opening " + file + "\n").c_str());
+        }
+        const int32_t opened = zu_kestrune_command(file.c_str());
+        QVHostMemory hostMemory;
+        if (opened == 0) {
+            host::debugError(("kestrune game: " + file + " could not be opened").c_str());
+            host::noteOutputFailure();
+        } else {
+            std::string stem = std::filesystem::path(file).stem().string();
+            if (stem.empty()) stem = "open";
+            const host::PictureFormat format = host::config().dumpFormat;
+            const std::string name =
+                "open/" + stem + (format == host::PictureFormat::kPng ? ".png" : ".ppm");
+            std::string error;
+            if (host::sinkWritePicture(name, format, &error)) {
+                host::debugWrite(("kestrune game: " + file + " opened; " + name + " (frame " +
+                                  std::to_string(host::sinkFrameCount()) + ")\n")
+                                     .c_str());
+            } else {
+                host::debugError(("kestrune game: the picture " + name + " could not be written: " + error).c_str());
+                host::noteOutputFailure();
+            }
+        }
+    }
+    c.kernelUninstall();
+    c.driverStop(c.getExternPlugin());
+    host::halt(host::kHaltStop, "driver stop returned");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -338,8 +385,14 @@ int main(int argc, char** argv)
         const std::vector<std::string> args = flashUnderWork(argc, argv);
         std::vector<const char*> pointers;
         for (const std::string& a : args) pointers.push_back(a.c_str());
-        // The engine's own command line stays empty: the game takes none.
-        host::start(int(pointers.size()), pointers.data(), zu_version::kName);
+        // The engine's own command line stays empty; a file named there is
+        // opened through the kernel instead of the game.
+        const std::vector<std::string> rest = host::start(int(pointers.size()), pointers.data(), zu_version::kName);
+        if (rest.size() > 1) {
+            host::debugError("kestrune game: one file at most may be named");
+            host::halt(host::kHaltUsage, "more than one file named");
+        }
+        if (!rest.empty()) openFile(rest[0]);
     }
     WGFramework_setlog(roadEvent, nullptr);
     QVMainLoop_Run(nullptr);

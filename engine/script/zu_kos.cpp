@@ -428,7 +428,16 @@ void zu_kos_link()
 
 void zu_kos_install() { zu_kos_reset(); }
 
-void zu_kos_uninstall() {}
+void zu_kos_uninstall()
+{
+    // The classes stay; a class table that no longer holds one is given back,
+    // so that a program that ran scripts stops with nothing of the machine's.
+    zu_tkosmachine& m = ptr_tkos;
+    if (m.nbclass != 0 || !m.klass) return;
+    zu_mem_deallocdebug(m.klass, kKosSource, __LINE__);
+    m.klass = nullptr;
+    m.capclass = 0;
+}
 
 void zu_kos_reset()
 {

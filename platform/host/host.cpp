@@ -14,6 +14,7 @@
 #include "host/host_errorloop.h"
 #include "host/host_flash.h"
 #include "host/host_home.h"
+#include "host/host_keyboard.h"
 #include "host/host_os.h"
 #include "host/host_remote.h"
 #include "host/host_system.h"
@@ -33,6 +34,7 @@ void resetAll()
     videoReset();
     systemReset();
     remoteStateReset();
+    keyboardReset();
     errorLoopReset();
     timelineReset();
     homeReset();

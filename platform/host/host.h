@@ -13,6 +13,7 @@
 //   host_system.h  settings, audio, remote start and stop, reset and power,
 //                  system menu, program launch, processor
 //   host_remote.h  the four remote channels and their samples
+//   host_keyboard.h the keyboard's typed and held keys, the pointer wheel
 //   host_timeline.h the input timeline and the modal-loop watchdog
 //   host_errorloop.h one frame of the modal error screens, for the tests
 //   host_home.h    the HOME overlay

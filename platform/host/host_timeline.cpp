@@ -13,6 +13,7 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_home.h"
+#include "host/host_keyboard.h"
 #include "host/host_os.h"
 #include "host/host_system.h"
 #include "host/host_video.h"
@@ -46,6 +47,10 @@ enum class Command {
     kReset,
     kPower,
     kQuit,
+    kKey,
+    kKeyDown,
+    kKeyUp,
+    kWheel,
 };
 
 struct Event {
@@ -64,6 +69,7 @@ struct Event {
     RemoteSignal signal;
     std::shared_ptr<const RemoteTrace> trace;
     std::vector<DriveState> drive;
+    std::vector<int32_t> keys;  // typed, held or let go (-1: all)
 };
 
 struct TimelineState {
@@ -175,6 +181,30 @@ bool parseButton(std::string_view name, uint32_t* out)
         }
     }
     return false;
+}
+
+// A key: one character stands for itself, a name for its code, a number of
+// two digits or more (09, 27) for that code.
+bool parseKey(std::string_view name, int32_t* out)
+{
+    static const std::pair<const char*, int32_t> kKeys[] = {
+        {"backspace", 8}, {"tab", 9}, {"enter", 13}, {"esc", 27}, {"space", 32}, {"hash", 35}, {"delete", 127}};
+    if (name.size() == 1) {
+        const auto c = static_cast<uint8_t>(name[0]);
+        if (c <= 32 || c >= 127) return false;
+        *out = c;
+        return true;
+    }
+    for (const auto& [n, code] : kKeys) {
+        if (name == n) {
+            *out = code;
+            return true;
+        }
+    }
+    int64_t v = 0;
+    if (!parseInt(name, 1, kKeyCodes - 1, &v)) return false;
+    *out = int32_t(v);
+    return true;
 }
 
 bool parseAttachment(std::string_view name, Attachment* out)
@@ -385,6 +415,21 @@ bool parseCommand(const std::vector<std::string_view>& w, const std::filesystem:
     } else if (c == "quit") {
         e->command = Command::kQuit;
         if (n != 2) return fail("too many words");
+    } else if (c == "key" || c == "keydown" || c == "keyup") {
+        e->command = c == "key" ? Command::kKey : c == "keydown" ? Command::kKeyDown : Command::kKeyUp;
+        if (n < 3) return fail("no key");
+        for (size_t i = 2; i < n; ++i) {
+            int32_t code = 0;
+            if (e->command == Command::kKeyUp && w[i] == "all") code = -1;
+            else if (!parseKey(w[i], &code)) return fail("unknown key");
+            e->keys.push_back(code);
+        }
+    } else if (c == "wheel") {
+        e->command = Command::kWheel;
+        if (!channel()) return false;
+        int64_t v = 0;
+        if (n != 4 || !parseInt(w[3], -32768, 32767, &v)) return fail("wheel CH AMOUNT expected");
+        e->code = int32_t(v);
     } else {
         return fail("unknown command");
     }
@@ -416,6 +461,19 @@ void apply(const Event& e)
         case Command::kReset: pressReset(); break;
         case Command::kPower: pressPower(); break;
         case Command::kQuit: requestQuit(); break;
+        case Command::kKey:
+            for (const int32_t k : e.keys) keyboardType(k);
+            break;
+        case Command::kKeyDown:
+            for (const int32_t k : e.keys) keyboardHold(k);
+            break;
+        case Command::kKeyUp:
+            for (const int32_t k : e.keys) {
+                if (k < 0) keyboardReleaseAll();
+                else keyboardRelease(k);
+            }
+            break;
+        case Command::kWheel: wheelTurn(ch, e.code); break;
     }
 }
 

@@ -2,7 +2,7 @@
 // of frames presented, the clock and the remote probes, so that a whole
 // session (buttons, pointer, motion, remotes coming and going, the HOME
 // overlay's choice, the disc drive, reset and power, the request to quit)
-// replays exactly.
+// replays exactly; the keyboard and the pointer's wheel too.
 // The program reads it from --input FILE (host_config.h); tests load text.
 //
 // Format: text, one event per line; '#' starts a comment, blank lines are
@@ -40,6 +40,16 @@
 //   reset | power                     the console's button is pressed
 //   quit                              the program is asked to end (host_system.h,
 //                                     requestQuit): a road ends with it
+//   key KEY...                        keys typed, in order: each key read of the
+//                                     driver takes one (host_keyboard.h)
+//   keydown KEY...                    keys held from now on (the engine's key table)
+//   keyup KEY...|all                  keys let go
+//   wheel CH N                        the pointer's wheel turns by N
+//                                     (-32768..32767) in the channel's next step
+//
+// KEY: one printable character stands for itself (a, +, 1), a name for its
+// code (backspace 8, tab 9, enter 13, esc 27, space 32, hash 35, delete
+// 127), a number of two digits or more for that code (1..255: 09, 27).
 //
 // BUTTON: a b 1 2 plus minus home c z up down left right.
 //

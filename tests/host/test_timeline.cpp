@@ -11,6 +11,7 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_home.h"
+#include "host/host_keyboard.h"
 #include "host/host_os.h"
 #include "host/host_remote.h"
 #include "host/host_system.h"
@@ -99,6 +100,15 @@ TEST_F(HostTimeline, MalformedTimelinesAreRefusedWhole)
         {"f1 drive spinning", "line 1: unknown drive state"},
         {"f1 reset now", "line 1: too many words"},
         {"f1 quit now", "line 1: too many words"},
+        {"f1 key", "line 1: no key"},
+        {"f1 key all", "line 1: unknown key"},  // "all" lets go only
+        {"f1 key 256", "line 1: unknown key"},
+        {"f1 key 00", "line 1: unknown key"},
+        {"f1 keydown shift", "line 1: unknown key"},
+        {"f1 keyup", "line 1: no key"},
+        {"f1 wheel 0", "line 1: wheel CH AMOUNT expected"},
+        {"f1 wheel 0 40000", "line 1: wheel CH AMOUNT expected"},
+        {"f1 wheel 5 1", "line 1: bad channel"},
         {"\n\n# a comment\nf2 connect 1 none\nf3 stick 1 0.5", "line 5: stick CH X Y expected"},
     };
     for (const Case& c : cases) {
@@ -278,6 +288,50 @@ TEST_F(HostTimeline, CommandsReachTheirServices)
     EXPECT_EQ(s.accX, 0.5f);
     EXPECT_EQ(s.accZ, 1.0f);
     EXPECT_EQ(s.accVertical, 1.0f);  // the remote level, untouched by "accel X Y Z"
+}
+
+// Keys are typed into a queue that each key read takes one from, held and let
+// go in a set whose changes are counted, and the wheel adds up until its take.
+TEST_F(HostTimeline, KeysAreTypedHeldAndLetGoAndTheWheelTurns)
+{
+    ASSERT_TRUE(load("f0 key a + esc 27 09 hash\n"
+                     "f1 keydown 1 space\n"
+                     "f2 keyup space\n"
+                     "f3 keyup all\n"
+                     "f1 wheel 2 64\n"
+                     "f1 wheel 2 -16\n"));
+    EXPECT_EQ(host::keyboardRead(), 0);  // nothing applied yet: a read does not advance
+    host::inputAdvance();
+    EXPECT_EQ(host::keyboardQueued(), 6u);
+    const int32_t typed[] = {'a', '+', 27, 27, 9, '#', 0, 0};
+    for (const int32_t k : typed) EXPECT_EQ(host::keyboardRead(), k);
+    const uint64_t changes = host::keyboardHeldChanges();
+    present();
+    host::inputAdvance();
+    EXPECT_EQ(host::keyboardHeld('1'), 1);
+    EXPECT_EQ(host::keyboardHeld(32), 1);
+    EXPECT_EQ(host::keyboardHeld(1), 0);
+    EXPECT_EQ(host::keyboardHeldChanges(), changes + 2);
+    EXPECT_EQ(host::wheelTake(2), 48);
+    EXPECT_EQ(host::wheelTake(2), 0);  // handed over once
+    EXPECT_EQ(host::wheelTake(0), 0);
+    present();
+    host::inputAdvance();
+    EXPECT_EQ(host::keyboardHeld(32), 0);
+    EXPECT_EQ(host::keyboardHeld('1'), 1);
+    present();
+    host::inputAdvance();
+    EXPECT_EQ(host::keyboardHeld('1'), 0);
+    EXPECT_EQ(host::keyboardHeldChanges(), changes + 4);
+    host::keyboardRelease('1');  // already up: no change
+    EXPECT_EQ(host::keyboardHeldChanges(), changes + 4);
+    // Out of range does nothing.
+    host::keyboardType(300);
+    host::keyboardHold(-1);
+    host::wheelTurn(4, 10);
+    EXPECT_EQ(host::keyboardQueued(), 0u);
+    EXPECT_EQ(host::wheelTake(4), 0);
+    EXPECT_EQ(host::keyboardHeld(300), 0);
 }
 
 TEST_F(HostTimeline, VerticalAccelerationFromAGeneratorOrATraceColumn)

@@ -8,6 +8,7 @@
 #include "host/host_home.h"
 #include "host/host_remote.h"
 #include "zu_inputrig.h"
+#include "zu_keyboard.h"
 #include "zu_sound.h"
 #include "zu_testfiles.h"
 
@@ -90,6 +91,42 @@ TEST_F(RemoteStep, ButtonsRunThroughTheirStatesFrameByFrame)
     EXPECT_EQ(zu_joystick_getbutton(0, 65), 0);
     // The joystick devices of the channels without a remote stay untouched.
     EXPECT_EQ(zu_joystick_getbutton(1, 0), 0);
+}
+
+// The timeline's keyboard and wheel reach the engine: typed keys through the
+// driver's key read, held keys into the key table when they change (a value
+// the engine wrote stays until then), the wheel as the pointer's z movement
+// for one step.
+TEST_F(RemoteStep, TimelineKeysAndWheelReachTheKeyboardAndThePointer)
+{
+    boot();
+    timeline(frameAt(1) + " key esc q\n" + frameAt(1) + " keydown 27 +\n" + frameAt(2) + " wheel 0 100\n" +
+             frameAt(3) + " keyup 27\n" + frameAt(3) + " wheel 0 20\n");
+    frame();
+    EXPECT_EQ(zu_keyboard_inkey(), 27);
+    EXPECT_EQ(zu_keyboard_getlastkey(), 27);
+    EXPECT_EQ(zu_keyboard_inkey(), 'q');
+    EXPECT_EQ(zu_keyboard_inkey(), 0);
+    EXPECT_EQ(zu_keyboard_getkey(27), 1);
+    EXPECT_EQ(zu_keyboard_getkey('+'), 1);
+    EXPECT_EQ(zu_mouse_getdeltaz(0), 0);
+    zu_keyboard_setkey(5, 1);  // the engine's own value
+    frame();
+    EXPECT_EQ(zu_mouse_getdeltaz(0), 100);
+    EXPECT_EQ(zu_joystick_getdeltaz(0, 0), 100);
+    EXPECT_EQ(zu_keyboard_getkey(5), 1);  // no change of the held set: untouched
+    frame();
+    EXPECT_EQ(zu_mouse_getdeltaz(0), 0);  // 20: within the dead zone
+    EXPECT_EQ(zu_keyboard_getkey(27), 0);
+    EXPECT_EQ(zu_keyboard_getkey('+'), 1);
+    EXPECT_EQ(zu_keyboard_getkey(5), 0);  // the held set copied whole
+    frame();
+    EXPECT_EQ(zu_mouse_getdeltaz(0), 0);
+    // Without a frame: the loops' input step reads them the same way.
+    timeline("f0 key x\nf0 wheel 0 -300\n");
+    zu_driver_readinput();
+    EXPECT_EQ(zu_keyboard_inkey(), 'x');
+    EXPECT_EQ(zu_mouse_getdeltaz(0), -255);
 }
 
 TEST_F(RemoteStep, PointerFollowsTheAimSmoothedAndClipped)

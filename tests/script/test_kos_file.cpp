@@ -165,6 +165,27 @@ TEST_F(KosFile, RegistersComeFirstAndVariablesGoWithTheirClass)
     EXPECT_EQ(zu_kos_getnbvariable(), 0);
 }
 
+// The uninstall keeps the classes; once the last is freed it gives the class
+// table back (a program that ran one script stopped with it allocated).
+TEST_F(KosFile, UninstallKeepsTheClassesAndGivesAnEmptiedTableBack)
+{
+    zu_tkos* k = fullclass().load();
+    ASSERT_NE(k, nullptr);
+    zu_kos_uninstall();
+    EXPECT_EQ(zu_kos_getnbclass(), 1);
+    EXPECT_NE(ptr_tkos.klass, nullptr);
+    zu_kos_free(k);
+    EXPECT_EQ(zu_kos_getnbclass(), 0);
+    EXPECT_NE(ptr_tkos.klass, nullptr);  // kept for the next class until then
+    zu_kos_uninstall();
+    EXPECT_EQ(ptr_tkos.klass, nullptr);
+    EXPECT_EQ(ptr_tkos.capclass, 0);
+    zu_tkos* again = fullclass().load();  // the table grows again
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(zu_kos_getnbclass(), 1);
+    zu_kos_free(again);
+}
+
 TEST_F(KosFile, VersionGates)
 {
     const std::vector<uint8_t> good = fullclass("Good").kosx();

@@ -5,14 +5,19 @@
 //                   start-up script compiled as "init.kox"
 //   plugin.kox      the sample plug-in script, compiled
 //   init.kos        the start-up script's source, as it is
+//   <name>.kos      every other script of the folder (the scripts the game's
+//                   program opens, ./scripts/run.sh kernel/<name>.kos), as
+//                   it is, once it has compiled
 // The sources are the .kos files beside this tool.
 //
 //   zu_kerneldata SOURCE_FOLDER OUTPUT_FOLDER
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -56,7 +61,8 @@ int main(int argc, char** argv)
     const zu_tool::ToolUsage usage = {
         "zu_kerneldata", "SOURCE_FOLDER OUTPUT_FOLDER",
         "Compiles init.kos and plugin.kos of SOURCE_FOLDER and writes the standalone engine's configuration\n"
-        "archive kestrunezu.dsk, plugin.kox and init.kos into OUTPUT_FOLDER.",
+        "archive kestrunezu.dsk, plugin.kox and init.kos into OUTPUT_FOLDER, with every other script of\n"
+        "SOURCE_FOLDER once it has compiled.",
         2};
     const zu_tool::ToolArguments args = zu_tool::toolarguments(argc, argv, usage);
     const std::filesystem::path sources = args.arguments[0], folder = args.arguments[1];
@@ -71,6 +77,25 @@ int main(int argc, char** argv)
     zu_modules_link();
 
     bool good = compile(init, "init.kos", "init.kox") && compile(plugin, "plugin.kos", "plugin.kox");
+    // The other scripts, in name order: each must compile.
+    std::vector<std::pair<std::string, std::string>> scripts;
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(sources, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() != ".kos" || name == "init.kos" || name == "plugin.kos") continue;
+            std::string text;
+            if (!zu_tool::readwhole(entry.path(), &text)) {
+                std::fprintf(stderr, "zu_kerneldata: %s could not be read\n", name.c_str());
+                good = false;
+                continue;
+            }
+            scripts.emplace_back(name, text);
+        }
+        std::sort(scripts.begin(), scripts.end());
+    }
+    for (const auto& [name, text] : scripts)
+        good = good && compile(text, name.c_str(), (name.substr(0, name.size() - 4) + ".kox").c_str());
 
     // The options: a start-up screen, the field of view moved to the front,
     // the log file off.
@@ -97,6 +122,7 @@ int main(int argc, char** argv)
     if (good) {
         good = zu_tool::writereplacing(folder / "kestrunezu.dsk", archive) &&
                zu_tool::writereplacing(folder / "plugin.kox", compiledplugin) && zu_tool::writereplacing(folder / "init.kos", init);
+        for (const auto& [name, text] : scripts) good = good && zu_tool::writereplacing(folder / name, text);
     }
     zu_modules_reset();
     if (!good) {

@@ -177,6 +177,10 @@ struct zu_tcppdriverglobal {
     int32_t samplecount[ZU_REMOTE_CHANNELS] = {};
     // Accelerations of the previous frame: the remote's x, y, z, then the Nunchuk's.
     float previousacc[ZU_REMOTE_CHANNELS][2][3] = {};
+    // The host keyboard's held set as last copied into the key table (its
+    // change count), and the channels whose wheel the last step set.
+    uint64_t heldkeychanges = 0;
+    int32_t wheelset[ZU_REMOTE_CHANNELS] = {};
     int32_t activeremotes = 0;    // -1: no remote is read
     int32_t reportedremotes = 0;  // faults of channels at or above it are not shown
     int32_t nunchukremotes = 0;   // channels below it need a Nunchuk

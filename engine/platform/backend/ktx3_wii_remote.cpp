@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "host/host_keyboard.h"
 #include "host/host_remote.h"
 #include "host/host_timeline.h"
 #include "ktx3_wii.h"
@@ -125,6 +126,11 @@ void channelstep(int32_t ch, const zu_tremotesample& s)
     const int32_t dy = (s.hold & host::kButtonUp) ? -ZU_JOYSTICK_RANGE : (s.hold & host::kButtonDown) ? ZU_JOYSTICK_RANGE : 0;
     zu_joystick_setdeltax(ch, 0, dx);
     zu_joystick_setdeltay(ch, 0, dy);
+    // Its z: the host wheel's turn since the last step (the pointer's wheel),
+    // set back to 0 by the step after one; left alone otherwise.
+    const int32_t wheel = host::wheelTake(ch);
+    if (wheel != 0 || d.wheelset[ch]) zu_joystick_setdeltaz(ch, 0, wheel);
+    d.wheelset[ch] = wheel != 0;
     // Stick 1: the change of the remote's acceleration.
     accelsticks(ch, 1, s.accX, s.accY, s.accZ, d.previousacc[ch][0]);
     // Sticks 2 and 3: the Nunchuk's stick and the change of its acceleration.
@@ -152,6 +158,18 @@ void channelstep(int32_t ch, const zu_tremotesample& s)
     // Buttons 0 to 8.
     for (int32_t b = 0; b < 9; ++b)
         zu_joystick_setbutton(ch, b, buttonstate((s.hold & kButtonMap[b]) != 0, zu_joystick_getbutton(ch, b)));
+}
+
+// The host keyboard's held keys into the key state table (state 1 held, 0
+// let go), only when the held set has changed since the last copy: values
+// the engine writes into the table stay until then.
+void heldkeys()
+{
+    zu_tcppdriverglobal& d = wii_remote_g();
+    const uint64_t changes = host::keyboardHeldChanges();
+    if (changes == d.heldkeychanges) return;
+    d.heldkeychanges = changes;
+    for (int32_t k = 0; k < ZU_KEYBOARD_KEYS; ++k) zu_keyboard_setkey(k, host::keyboardHeld(k));
 }
 
 }  // namespace
@@ -234,7 +252,7 @@ void zu_cppdriver::readjoystick()
         if ((d.flags & flagActiveRemotesOnly) && ch >= d.activeremotes) {
             for (int32_t rest = ch; rest < ZU_REMOTE_CHANNELS; ++rest)
                 zu_dsp_fill(d.samples[rest], 0, int32_t(sizeof d.samples[rest]));
-            return;
+            break;
         }
         zu_tremotesample* buffer = d.samples[ch];
         if (zu_driver_checkpaderror(ch, buffer) < 0) errorpause(ch, buffer);
@@ -242,6 +260,7 @@ void zu_cppdriver::readjoystick()
         channelstep(ch, sample);
         if (sample.trigger & host::kButtonHome) zu_driver_homemenu();
     }
+    heldkeys();
 }
 
 void zu_cppdriver::pointerstep()

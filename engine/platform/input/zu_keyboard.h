@@ -3,9 +3,11 @@
 //
 // The engine's key numbers 0 to 81 go through the translation table to the
 // index of the key state table (256 signed bytes) that holds their state; the
-// console back end sets the translation to identity at start. This console
-// has no keyboard: the driver's key read always answers 0, so only keys
-// pushed back and values written into the table reach the readers.
+// console back end sets the translation to identity at start. The driver's
+// key read answers the keys the headless input timeline types (0 when none
+// waits), and the back end's remote step writes the keys it holds and lets go
+// into the table (1 held, 0 up) when they change; keys pushed back and values
+// written into the table reach the readers too.
 //
 // Installing the keyboard tells the driver that one is in use, which stops
 // the pointer emulation from the joysticks.

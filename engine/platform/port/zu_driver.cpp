@@ -20,6 +20,7 @@
 #include "host/host_debug.h"
 #include "host/host_disc.h"
 #include "host/host_discwrite.h"
+#include "host/host_keyboard.h"
 #include "host/host_os.h"
 #include "host/host_system.h"
 #include "host/host_timeline.h"
@@ -334,7 +335,11 @@ void zu_driver_inputconsol(const char* prompt, char* buffer)
     copyText(buffer, line.c_str());
 }
 void zu_driver_messagebox(const char* text) { zu_driver_printconsol(text); }
-int32_t zu_driver_inkey() { return 0; }
+int32_t zu_driver_inkey()
+{
+    const BackendCall hostcall;
+    return host::keyboardRead();
+}
 
 // ---- time, arithmetic and memory ----
 

@@ -119,7 +119,8 @@ void zu_driver_printconsol(const char* text);
 // passed over; an empty text at the end of the input); else an empty text.
 void zu_driver_inputconsol(const char* prompt, char* buffer);
 void zu_driver_messagebox(const char* text);                    // same as printconsol
-int32_t zu_driver_inkey();                                      // 0: no key
+// The next key the host's keyboard typed (the input timeline's "key"); 0: none.
+int32_t zu_driver_inkey();
 
 // ---- time, arithmetic and memory ----
 
