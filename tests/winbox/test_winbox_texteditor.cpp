@@ -637,3 +637,52 @@ TEST_F(TextEditor, ScriptTypedSavedCompiledRunAndLinked)
 }
 
 }  // namespace
+
+namespace {
+
+// The clipboard saved to a file and loaded back: one clipboard line per
+// line feed, carriage returns skipped.
+TEST_F(TextEditor, ClipboardFiles)
+{
+    zu_ttexteditor* d = doc({"first", "second"});
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 2, "clip.txt");  // Save buffer, the "txt" filter
+    InputScript s = settled();
+    s.key(ZU_TEDKEY_F1).key(ZU_TEDKEY_DOWN).key(ZU_TEDKEY_END).key(ZU_TEDKEY_F3);
+    choose(s, "File", "Save buffer");
+    quit(s);
+    edit(s, d);
+    EXPECT_EQ(zu_file_getsize("clip.txt"), 13);
+    const int32_t h = zu_file_open("crlf.txt", nullptr, ZU_FILE_REPLACE);
+    zu_file_write(h, "a\r\nb\r\n", 6);
+    zu_file_close(h);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_FILE, 2, "crlf.txt");  // Load buffer
+    InputScript t = settled();
+    choose(t, "File", "Load buffer");
+    quit(t);
+    edit(t, d);
+    ASSERT_EQ(ptr_twinbox.nbclipboard, 3);
+    EXPECT_STREQ(zu_ted_clipline(0), "a");
+    EXPECT_STREQ(zu_ted_clipline(1), "b");
+    EXPECT_STREQ(zu_ted_clipline(2), "");
+    zu_winbox_texteditorfree(d);
+}
+
+// An unindent leaves the block's anchor past its shortened line: the anchor
+// is clamped to the line's end before anything uses it.
+TEST_F(TextEditor, UnindentClampsTheAnchor)
+{
+    zu_ttexteditor* d = doc({"    ab", "  cd"});
+    InputScript s = settled();
+    for (int32_t k : {int32_t(ZU_TEDKEY_INSERT), int32_t(ZU_TEDKEY_F1), int32_t(ZU_TEDKEY_DOWN), int32_t(ZU_TEDKEY_TAB),
+                      int32_t(ZU_TEDKEY_F3)})
+        s.key(k);
+    quit(s);
+    edit(s, d, 0, 6, 0);
+    EXPECT_EQ(lines(d), (Lines{"  ab", "cd"}));
+    ASSERT_EQ(ptr_twinbox.nbclipboard, 2);
+    EXPECT_STREQ(zu_ted_clipline(0), "");    // from the clamped anchor, the line's end
+    EXPECT_STREQ(zu_ted_clipline(1), "cd");  // to the clamped cursor
+    zu_winbox_texteditorfree(d);
+}
+
+}  // namespace
