@@ -96,7 +96,7 @@ int32_t zu_winbox_windowouterh(const zu_twbwindow* w)
 }
 void zu_winbox_windowsave(zu_twbwindow* w) { copyarea(w, true); }
 void zu_winbox_windowrestore(zu_twbwindow* w) { copyarea(w, false); }
-void zu_winbox_windowforgetall() { live().clear(); }
+void zu_winbox_windowforgetall() { std::vector<zu_twbwindow*>().swap(live()); }
 int32_t zu_winbox_windowislive(const zu_twbwindow* w) { return islive(w) ? 1 : 0; }
 
 void zu_winbox_windowmenutitles(const zu_twbwindow* w, int32_t* first, int32_t* last)
@@ -255,6 +255,9 @@ void zu_winbox_windowkill(zu_twbwindow* w)
             windows.erase(windows.begin() + int64_t(i));
             break;
         }
+    // The list's memory goes with the last window (it is the engine heap's
+    // in programs whose allocation goes there, and must not outlive it).
+    if (windows.empty()) std::vector<zu_twbwindow*>().swap(windows);
     zu_mem_deallocdebug(w->ressource, kWinboxWindowSource, __LINE__);
     zu_bitmap_free(w->bitmap);
     zu_winbox_freemenu(w->menu);
