@@ -21,6 +21,7 @@
 #include "zu_eng3d.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
+#include "zu_file.h"
 #include "zu_kestruneimports.h"
 #include "zu_keyboard.h"
 #include "zu_kosline.h"
