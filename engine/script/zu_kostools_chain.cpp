@@ -57,9 +57,11 @@ struct Origins {
             if (run.file != runs.front().file) return true;
         return false;
     }
+    // The runs' storage goes too: in a program whose allocation goes to the
+    // engine's heaps, it must not outlive the compile that made it.
     void clear()
     {
-        runs.clear();
+        std::vector<zu_tkossourceorigin>().swap(runs);
         files.clear();
         lines = 0;
     }

@@ -210,11 +210,11 @@ zu_ttexteditor* readbody(int32_t handle, int32_t limit)
     return nullptr;
 }
 
-// Writes a whole buffer to a file that replaces the old one.
+// Writes a whole buffer to a file that replaces the old one (the file
+// layer's replace mode: the old file stays until the new one is complete).
 void writefile(const char* name, const void* data, int32_t size)
 {
-    zu_file_kill(name);
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_REPLACE);
     if (handle < 0) return;
     if (size > 0) zu_file_write(handle, data, size);
     zu_file_close(handle);
@@ -292,8 +292,7 @@ zu_ttexteditor* zu_winbox_texteditorload(const char* name)
 void zu_winbox_texteditorsave(zu_ttexteditor* document, const char* name)
 {
     if (!document) return;
-    zu_file_kill(name);
-    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_WRITE);
+    const int32_t handle = zu_file_open(name, nullptr, ZU_FILE_REPLACE);
     if (handle < 0) return;
     zu_winbox_texteditorsavechunck(document, handle);
     zu_file_close(handle);

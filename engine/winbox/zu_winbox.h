@@ -121,7 +121,10 @@ struct zu_twinbox {
     void* select;                                // the shared selection list (its dialogs own the layout)
     int32_t startupcursorx;                      // where the source editor opens its cursor
     int32_t startupcursory;
-    int32_t editorwords[2];                      // the source editor's words between calls
+    int32_t editorfirstcolumn;                   // the source editor's view: first visible column
+    int32_t editorfirstline;                     // and first visible line
+    int32_t nbclipboard;                         // the source editor's clipboard: lines
+    char* clipboard;                             // nbclipboard lines of 512 bytes (general allocator)
     int32_t fielddepth;                          // nesting depth of the field-tree editor
 };
 extern zu_twinbox ptr_twinbox;
@@ -479,6 +482,8 @@ enum : int32_t {
     ZU_WINBOX_DIALOG_MATERIAL,  // the renderer's material property dialog
     ZU_WINBOX_DIALOG_PAINT,     // the paint tool: 0 and a picture file to load, or the bitmap unchanged
     ZU_WINBOX_DIALOG_GRAPH,     // the graph editor: the graph given, or one read from the named ".grp"
+    ZU_WINBOX_DIALOG_TEXTEDITOR,  // the source editor: its result, and "column line" for the cursor
+    ZU_WINBOX_DIALOG_MEMORYEDIT,  // the memory editor: closed at once
     ZU_WINBOX_DIALOGS
 };
 // Queues an answer (a result and a text, cut at 511 characters): 0, or -1
@@ -600,15 +605,22 @@ zu_twinboxtreeselect* zu_winbox_texteditorcreatetreeselect(zu_ttexteditor* docum
 // from its import table (zu_baseedimports.h); without it the tree has an
 // empty "Project basic" group and no level groups.
 
-// The source editor (zu_winbox_editors.cpp): runs on the document in the slot
-// at (x, y), width in characters (-1: from the screen; clamped to 48 ... 510),
-// height in lines (-1: from the screen), from the start-up cursor, which it
-// leaves at its last position. Flags 2 (chooser): 1 when the user picked a
-// position, another value when the user left without picking.
+// The source editor (zu_winbox_texteditor*.cpp): a modal window on the
+// document in the slot at (x, y) (-1, -1 centres), columns of text (-1: from
+// the screen; clamped to 48 ... 510), rows (-1: from the screen; at least
+// 12), flags: 1 read-only, 2 pick mode (read-only too). It starts its cursor
+// gliding to the start-up cursor and leaves the last cursor there; the
+// document it ends with (the "Load F8" command replaces it) is written back
+// into the slot, packed. The result is 1 when a line was picked in pick
+// mode, else 0; a null slot or document gives 0 at once. A queued answer
+// (ZU_WINBOX_DIALOG_TEXTEDITOR) returns its result at once, the document
+// untouched, and a text "column line" becomes the cursor.
 int32_t zu_winbox_texteditor(const char* title, zu_ttexteditor** slot, int32_t x, int32_t y, int32_t width,
                              int32_t height, int32_t flags);
-// The memory editor (zu_winbox_editors.cpp): a hex and text view of the
-// bytes from the address. STAND-IN: records the call and returns.
+// The memory editor (zu_winbox_memoryedit.cpp): a read-only hex and text view
+// of 448 bytes from the address, until its window is closed; only bytes the
+// heap manager vouches for are read. A queued answer
+// (ZU_WINBOX_DIALOG_MEMORYEDIT) returns at once.
 void zu_winbox_memoryedit(void* address);
 
 // ---------------------------------------------------------------------------
@@ -688,7 +700,8 @@ void zu_winbox_directconsol();
 // Display rows (name, blanks to column 51, then the kind or size) are cut at
 // 511 characters. With a file answer queued (ZU_WINBOX_DIALOG_FILE) no
 // window opens: a negative result cancels (empty path), any other result
-// takes the answer's text as the typed path.
+// takes the answer's text as the typed path, with the filter at that place
+// of the extension list chosen (0: the first).
 // ---------------------------------------------------------------------------
 
 // Runs the selector; the chosen path is left in path (a 512-byte buffer;

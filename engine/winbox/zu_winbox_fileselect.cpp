@@ -399,6 +399,9 @@ void zu_winbox_fileselect(const char* title, const char* extensions, char* path,
     if (zu_winbox_answertaketitled(ZU_WINBOX_DIALOG_FILE, title, &result, answer, sizeof answer)) {
         if (result < 0) path[0] = 0;
         else winbox_fileselect_copytext(path, answer);
+        // A result above 0 is the filter chosen (its place in the list).
+        char chosen[kName];
+        if (result > 0 && zu_kos_getfield(chosen, s.extensions, result) >= 0) winbox_fileselect_copytext(s.filter, chosen);
         finish(path, s.filter);
         return;
     }

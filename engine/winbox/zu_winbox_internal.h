@@ -79,20 +79,13 @@ void zu_winbox_paintskin(zu_tbitmap* b, int32_t slot, int32_t x, int32_t y);
 void zu_winbox_inputlive(zu_twbwindow* w, zu_twbressource* r);
 void zu_winbox_inputreact(zu_twbwindow* w, int32_t index, int32_t cx, int32_t cy, bool blocking);
 
-// The source editor's stand-in (zu_winbox_editors.cpp): its calls, the picks
-// it answers with (result, column, line; first in first out) and its reset.
-struct zu_twinboxeditorcall {
-    std::string title;
-    std::vector<std::string> lines;  // the document's lines when it was called
-    int32_t x, y, width, height, flags;
-};
-const std::vector<zu_twinboxeditorcall>& zu_winbox_texteditorstandincalls();
-void zu_winbox_texteditorstandinpick(int32_t result, int32_t column, int32_t line);
-// Lines the next call with a document puts in it (first in first out).
-void zu_winbox_texteditorstandintype(const std::vector<std::string>& lines);
-void zu_winbox_texteditorstandinreset();
-// The addresses the memory editor's stand-in was called on, oldest first.
-const std::vector<void*>& zu_winbox_memoryeditstandincalls();
+// The memory editor's parts (zu_winbox_memoryedit.cpp): the address text
+// ("0x" and 8 lower-case digits, 16 when needed; 19 bytes), the address a
+// text gives (pointer-wide), and group g's two rows (512 bytes each) as the
+// view shows them for the address.
+void zu_winbox_memoryedittext(uintptr_t address, char* text);
+uintptr_t zu_winbox_memoryeditparse(const char* text);
+void zu_winbox_memoryeditrows(uintptr_t address, int32_t group, char* hex, char* chars);
 
 // The script debugger window's "View registers" entries: every global
 // variable of the script machine, its name and "=(int)", "=(float)" or

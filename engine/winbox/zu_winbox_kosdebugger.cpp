@@ -18,8 +18,7 @@
 //   watchdog), so a headless run without input ends instead of hanging.
 // - The class and register lists are the toolkit's selector (an answer
 //   queued for ZU_WINBOX_DIALOG_SELECT chooses at once).
-// - STAND-IN for the memory editor, which is not built yet: "Memory" opens
-//   nothing.
+// - "Memory" opens the memory editor on address 0.
 #include <string>
 #include <vector>
 
@@ -193,9 +192,7 @@ int32_t zu_winbox_kosdebugger(zu_tkos* klass, int32_t index)
             }
         }
         if (leave) break;
-        // STAND-IN: the memory editor is not built yet; the press is taken and
-        // nothing opens.
-        zu_winbox_windowtestressource(w, "Memory");
+        if (zu_winbox_windowtestressource(w, "Memory")) zu_winbox_memoryedit(nullptr);
         if (zu_winbox_windowtestressource(w, "Consol")) zu_winbox_consol(-1, -1);
         if (zu_winbox_windowtestressource(w, "Registers")) viewregisters();
 

@@ -8,6 +8,7 @@
 #include "zu_mouse.h"
 #include "zu_winbox.h"
 #include "zu_winbox_internal.h"
+#include "zu_winbox_texteditor_internal.h"
 #include "zu_winboxfont.h"
 
 zu_twinbox ptr_twinbox{};
@@ -94,6 +95,7 @@ void release()
     }
     freeconsole();
     zu_winbox_freeselect();
+    zu_ted_clipclear();
 }
 
 }  // namespace
@@ -105,6 +107,7 @@ int32_t zu_winbox_install()
     if (zu_winbox_isinstalled()) release();
     freeconsole();
     zu_winbox_freeselect();
+    zu_ted_clipclear();
     ptr_twinbox = zu_twinbox{};
     zu_file_getcurrentvolume(ptr_twinbox.savedvolume);
     zu_file_getcurrentdirectory(ptr_twinbox.saveddirectory);
@@ -153,9 +156,9 @@ void zu_winbox_reset()
     zu_winbox_uninstall();
     zu_winbox_freefont();
     freeconsole();
+    zu_ted_clipclear();
     ptr_twinbox = zu_twinbox{};
     zu_winbox_windowforgetall();
     zu_winbox_standinreset();
-    zu_winbox_texteditorstandinreset();
     zu_winbox_answerclear();
 }

@@ -205,7 +205,11 @@ std::vector<zu_tkosbinding> table()
         ZU_KOSBINDWITH(kWinboxTwinsSource, zu_winbox_texteditorgetstartupcursor, .byref = 0b11),
         ZU_KOSBIND(kWinboxTwinsSource, zu_winbox_texteditorsetstartupcursor),
         ZU_KOSBINDWITH(kWinboxTwinsSource, zu_winbox_texteditorcreatetreeselect, .open = 0b1),
+        // the editors: the document argument by reference (the editor may
+        // replace it); the memory editor's address is any pointer
+        ZU_KOSBINDWITH(kWinboxTwinsSource, zu_winbox_texteditor, .byref = 0b10),
         zu_kosbindingrow("zu_winbox_windoweditor", &zu_gwinbox_windoweditor),
+        ZU_KOSBIND(kWinboxTwinsSource, zu_winbox_memoryedit),
     };
 }
 

@@ -19,10 +19,7 @@ namespace {
 
 // Names of the lists that no module registers yet (single names: the rest
 // of their module's list is registered and audited).
-const std::set<std::string> kPending = {
-    // The source and memory editors belong to the authoring tools.
-    "zu_winbox_texteditor", "zu_winbox_memoryedit",
-};
+const std::set<std::string> kPending = {};
 
 // Whole lists whose module does not register them yet.
 const std::set<std::string> kPendingModules = {};

@@ -136,6 +136,7 @@ TEST_F(KernelDisplay, BenchmarkReportOnTheVirtualClock)
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, 0, nullptr);
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_REQUEST, 0, nullptr);
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_CONSOL, 0, "");  // the console after the report
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_TEXTEDITOR, 0, nullptr);  // the report's editor, left at once
     zu_kestrune_benchmark();
     zu_sys_forcetimer(0.0f);
 

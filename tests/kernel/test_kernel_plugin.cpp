@@ -206,6 +206,7 @@ TEST_F(KernelPlugin, OpeningFilesByExtension)
         {"noise.snd", 0, "noise.snd"},              // no sound: the editor is not run
         {"scripts/run.kos", 1, "Operations done."},
     };
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_TEXTEDITOR, 0, nullptr);  // the text file's editor: left at once
     for (const Case& c : cases) {
         char cwd[512] = {};
         EXPECT_EQ(zu_kestrune_command(c.line), c.result) << c.line;
@@ -245,6 +246,7 @@ TEST_F(KernelPlugin, TheOptionEditorReappliesTheOptions)
     EXPECT_EQ(zu_kestrunedialog::calls().back(), "field Kestrune options");
     // The shell's "open" goes to the kernel.
     writefile(work() / "hello.txt", "hi\n");
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_TEXTEDITOR, 0, nullptr);
     zu_kostools_command("open hello.txt");
     EXPECT_EQ(zu_kestrunedialog::calls().back(), "texteditor Text file");
 }

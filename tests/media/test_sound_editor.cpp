@@ -15,6 +15,7 @@
 #include "zu_sound_internal.h"
 #include "zu_sys.h"
 #include "zu_syslog.h"
+#include "zu_texteditorprobe.h"
 #include "zu_winbox_internal.h"
 #include "zu_winboxfont.h"
 
@@ -296,18 +297,19 @@ TEST_F(SoundEditor, APlaylistStopsAtAFileThatDoesNotLoad)
     zu_sound_setname(one, "one");
     zu_sound_save(one, "one.snd");
     zu_sound_free(one);
-    zu_winbox_texteditorstandintype({"one.snd", "missing.snd", "one.snd"});
+    answer(ZU_WINBOX_DIALOG_REQUEST, "", 0);  // leave the source editor
     answer(ZU_WINBOX_DIALOG_REQUEST, "", 0);  // run it
     std::string info;
     g_calls.probe = [&] { info = runningeditor()->info; };
     InputScript s;
     menu(s, 2, 0);  // Playlst: Edit
+    // The list typed into the source editor, which is then closed.
+    const TedPlace typing = TedPlace::of();
+    s.at(0, 0, 40).type("one.snd").key(13).type("missing.snd").key(13).type("one.snd").at(0, 0, 2);
+    s.click(typing.closex, typing.closey);
     menu(s, 2, 1);  // Playlst: Run
     option(s);
     edit(s, nullptr);
-    const auto& calls = zu_winbox_texteditorstandincalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].title, "Playslist editor");
     EXPECT_EQ(info, "Sound: 11050 Hz mono 500 samples 1000 bytes ");
     EXPECT_EQ(zu_sound_getglobal()->cache, nullptr);
 }

@@ -16,6 +16,7 @@
 #include "zu_kostools.h"
 #include "zu_mem.h"
 #include "zu_screen.h"
+#include "zu_texteditorprobe.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox_internal.h"
 
@@ -41,14 +42,27 @@ protected:
         BaseedRig::SetUp();
         zu_kos_install();
         zu_kostools_install();
-        zu_winbox_texteditorstandinreset();
         dialogw = 300;
         dialogh = 79;
     }
     void TearDown() override
     {
-        zu_winbox_texteditorstandinreset();
+        zu_winbox_answerclear();
         BaseedRig::TearDown();
+    }
+    // The source editor's run: its text replaced by typed lines, then closed
+    // (Ok to its question).
+    static void typed(baseedrig::Script& s, std::initializer_list<const char*> lines)
+    {
+        const TedPlace place = TedPlace::of();
+        s.at(0, 0, 40).key(ZU_TEDKEY_F12);
+        bool first = true;
+        for (const char* l : lines) {
+            if (!first) s.key(ZU_TEDKEY_ENTER);
+            s.type(l);
+            first = false;
+        }
+        s.at(0, 0, 2).click(place.closex, place.closey);
     }
     // A source appended: its index.
     static int32_t source(const char* name, std::initializer_list<const char*> text, int32_t flag,
@@ -148,25 +162,31 @@ TEST_F(BaseedSources, TheTextEditKeepsTheEditOnlyWhenSaved)
     source("a.kos", {"old"}, 0);
     rec().basic[0].cursorline = 2;
     rec().basic[0].cursorcolumn = 5;
-    zu_winbox_texteditorstandintype({"new 1", "new 2"});
-    zu_winbox_texteditorstandinpick(0, 9, 1);
+    baseedrig::Script s;
+    typed(s, {"new 1", "new 2"});
+    baseedrig::Script::current() = &s;
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);  // leave the editor
     answer(ZU_WINBOX_DIALOG_REQUEST, -1);
     zu_baseed_editbasic(0);
     EXPECT_EQ(text(0), std::vector<std::string>({"old"}));
     EXPECT_EQ(zu_baseed_basicgetflagrecompile(0), 0);
-    ASSERT_EQ(zu_winbox_texteditorstandincalls().size(), 1u);
-    EXPECT_EQ(zu_winbox_texteditorstandincalls()[0].title, "Basic");
+    EXPECT_EQ(rec().basic[0].cursorline, 2);  // kept: not saved
 
     // Saved: the edit is kept under the source's name, recompile set, and an
     // autosave source writes its file.
     rec().basic[0].flag = ZU_BASEED_BASICAUTOSAVE;
-    zu_winbox_texteditorstandintype({"new 1", "new 2"});
+    baseedrig::Script t;
+    typed(t, {"new 1", "new 2"});
+    baseedrig::Script::current() = &t;
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);  // leave the editor
     answer(ZU_WINBOX_DIALOG_REQUEST, 0);
     zu_baseed_editbasic(0);
     EXPECT_EQ(text(0), std::vector<std::string>({"new 1", "new 2"}));
     EXPECT_STREQ(zu_winbox_texteditorgetname(rec().basic[0].texteditor), "a.kos");
     EXPECT_EQ(zu_baseed_basicgetflagrecompile(0), 1);
     EXPECT_GT(zu_file_getsize("a.kos"), 0);
+    EXPECT_EQ(rec().basic[0].cursorline, 1);  // where the typing left it
+    EXPECT_EQ(rec().basic[0].cursorcolumn, 5);
 }
 
 TEST_F(BaseedSources, EncipherAndDecipherWithThePasswordThatIsNeverShown)

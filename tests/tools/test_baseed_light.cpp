@@ -315,9 +315,10 @@ TEST_F(BaseedBundle, SaveCrunchSizeAndViewMemory)
         button(s, "View memory", 2, 26);
         close(s);
         answer(ZU_WINBOX_DIALOG_FILE, 0, "never.bin");
+        answer(ZU_WINBOX_DIALOG_MEMORYEDIT, 0, "");
         run(s, [&] { zu_baseed_bundleproperty(level, 0); });
         EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_FILE), 1);
-        EXPECT_TRUE(zu_winbox_memoryeditstandincalls().empty());
+        EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_MEMORYEDIT), 1);
         zu_winbox_answerclear();
     }
     const std::string bytes(300, 'a');
@@ -331,10 +332,11 @@ TEST_F(BaseedBundle, SaveCrunchSizeAndViewMemory)
     button(s, "View memory", 2, 26);
     close(s);
     answer(ZU_WINBOX_DIALOG_FILE, 0, "out.bin");
+    answer(ZU_WINBOX_DIALOG_MEMORYEDIT, 0, "");
     run(s, [&] { zu_baseed_bundleproperty(level, 0); });
     EXPECT_EQ(readfile("out.bin"), bytes) << "the whole data, unpacked";
     EXPECT_EQ(zu_base_getbundlesize(level, 0), 300) << "the size cannot be typed";
-    EXPECT_EQ(zu_winbox_memoryeditstandincalls().size(), 1u);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_MEMORYEDIT), 0);
     EXPECT_EQ(data(0), bytes);
     // Deleted by index, or picked; a cancelled list deletes nothing.
     pick(-1);

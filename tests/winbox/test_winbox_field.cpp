@@ -349,9 +349,9 @@ TEST_F(FieldEditor, TextGraphIdColourAndTreeSelection)
     zu_winbox_addtreeselect(tree, 0, "chosen", -1);
     // The source editor leaves the two documents without picking; the tree
     // selector's call picks line 0 on its text.
-    zu_winbox_texteditorstandinpick(0, 0, 0);
-    zu_winbox_texteditorstandinpick(0, 0, 0);
-    zu_winbox_texteditorstandinpick(1, 4, 0);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_TEXTEDITOR, 0, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_TEXTEDITOR, 0, nullptr);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_TEXTEDITOR, 1, "4 0");
     InputScript s;
     name(s, 3);
     press(s, 2, 211);    // Text edition: the keys as text, read back
@@ -374,12 +374,13 @@ TEST_F(FieldEditor, TextGraphIdColourAndTreeSelection)
     EXPECT_EQ(zu_field_gettexteditor(f), nullptr);
     EXPECT_EQ(zu_field_getgrapheditor(f), nullptr);
     EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_GRAPH), 0);
-    const auto& calls = zu_winbox_texteditorstandincalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].title, "Field text edition");
-    EXPECT_EQ(calls[0].lines.size(), 4u);
-    EXPECT_EQ(calls[1].title, "Text");
-    EXPECT_EQ(calls[2].title, "Tree selection");
+    std::vector<std::string> titles;
+    for (int32_t i = 0; i < zu_winbox_answerlognb(); i++) {
+        int32_t kind = -1;
+        const char* title = zu_winbox_answerlogget(i, &kind);
+        if (kind == ZU_WINBOX_DIALOG_TEXTEDITOR) titles.emplace_back(title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Field text edition", "Text", "Tree selection"}));
     zu_winbox_closetreeselect(tree);
     zu_field_free(f);
 }

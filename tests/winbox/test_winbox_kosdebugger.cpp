@@ -127,3 +127,22 @@ TEST_F(KosDebugger, WithoutTheToolkitRunsOn)
     EXPECT_EQ(run(none, [k] { return zu_kostools_debugger(k, 3); }), ZU_KOS_DEBUG_RUN);
     EXPECT_EQ(none.used(), 0u);
 }
+
+// "Memory" opens the memory editor (here answered at once by the responder)
+// and the debugger goes on until Run.
+TEST_F(KosDebugger, MemoryOpensTheMemoryEditor)
+{
+    int32_t mx = 0, my = 0, rx = 0, ry = 0;
+    buttoncentre("Memory", &mx, &my);
+    buttoncentre("Run", &rx, &ry);
+    zu_winbox_answerqueue(ZU_WINBOX_DIALOG_MEMORYEDIT, 0, nullptr);
+    InputScript s;
+    s.at(10, 10, 2).click(mx, my).at(mx, my, 2).click(rx, ry).at(rx, ry, 2);
+    zu_tkos* k = m_class;
+    EXPECT_EQ(run(s, [k] { return zu_kostools_debugger(k, 3); }), ZU_KOS_DEBUG_RUN);
+    ASSERT_EQ(zu_winbox_answerlognb(), 1);
+    int32_t kind = -1;
+    EXPECT_STREQ(zu_winbox_answerlogget(0, &kind), "Memory editor");
+    EXPECT_EQ(kind, ZU_WINBOX_DIALOG_MEMORYEDIT);
+    zu_winbox_answerclear();
+}

@@ -189,7 +189,22 @@ protected:
         zu_winbox_closetreeselect(list);
         Select::TearDown();
     }
-    static std::vector<std::string> shown(size_t call) { return zu_winbox_texteditorstandincalls().at(call).lines; }
+    // The source editor's picks (result, "column line"), answered at once.
+    static void pick(int32_t result, int32_t column, int32_t line)
+    {
+        const std::string at = std::to_string(column) + " " + std::to_string(line);
+        zu_winbox_answerqueue(ZU_WINBOX_DIALOG_TEXTEDITOR, result, at.c_str());
+    }
+    static int32_t editorcalls()
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < zu_winbox_answerlognb(); i++) {
+            int32_t kind = -1;
+            zu_winbox_answerlogget(i, &kind);
+            n += kind == ZU_WINBOX_DIALOG_TEXTEDITOR ? 1 : 0;
+        }
+        return n;
+    }
 };
 
 TEST_F(Tree, OpensAGroupAndReturnsAChild)
@@ -200,25 +215,21 @@ TEST_F(Tree, OpensAGroupAndReturnsAChild)
     EXPECT_EQ(zu_winbox_addtreeselect(list, 11, "first", 10), 11);
     EXPECT_EQ(zu_winbox_addtreeselect(list, 12, "second", 10), 12);
     EXPECT_EQ(zu_winbox_getnbtreeselect(list), 3);
-    zu_winbox_texteditorstandinpick(1, 0, 0);  // the marker of "group"
-    zu_winbox_texteditorstandinpick(1, 4, 2);  // the text of "second"
+    pick(1, 0, 0);  // the marker of "group"
+    pick(1, 4, 2);  // the text of "second"
     int32_t id = 0;
     char text[512] = "";
     EXPECT_EQ(zu_winbox_treeselect(list, "Names", &id, text, 30, 40), 2);
     EXPECT_EQ(id, 12);
     EXPECT_STREQ(text, "second");
-    ASSERT_EQ(zu_winbox_texteditorstandincalls().size(), 2u);
-    EXPECT_EQ(shown(0), (std::vector<std::string>{"+ group"}));
-    EXPECT_EQ(shown(1), (std::vector<std::string>{"- group", "    first", "    second"}));
-    const zu_twinboxeditorcall& c = zu_winbox_texteditorstandincalls()[0];
-    EXPECT_EQ(c.title, "Names");
-    EXPECT_EQ(c.x, 30);
-    EXPECT_EQ(c.width, 48);
-    EXPECT_EQ(c.height, -1);
-    EXPECT_EQ(c.flags, 2);
+    EXPECT_EQ(editorcalls(), 2);
+    int32_t kind = -1;
+    EXPECT_STREQ(zu_winbox_answerlogget(0, &kind), "Names");
+    EXPECT_EQ(list->entry[0].open, 1);
     // Leaving the editor without a pick answers -1; the group stays open.
+    pick(0, 0, 0);
     EXPECT_EQ(zu_winbox_treeselect(list, "Names", &id, text, 30, 40), -1);
-    EXPECT_EQ(shown(2).size(), 3u);
+    EXPECT_EQ(list->entry[0].open, 1);
 }
 
 TEST_F(Tree, ClosingAGroupClosesItsSubGroups)
@@ -229,12 +240,12 @@ TEST_F(Tree, ClosingAGroupClosesItsSubGroups)
     zu_winbox_addtreeselect(list, 3, "leaf", 2);
     zu_winbox_addtreeselect(list, 4, "other", -1);
     // Open top, open sub, close top, open top, pick a line past the end, leave.
-    for (auto [column, line] : {std::pair{0, 0}, {2, 1}, {0, 0}, {0, 0}, {0, 9}}) zu_winbox_texteditorstandinpick(1, column, line);
+    for (auto [column, line] : {std::pair{0, 0}, {2, 1}, {0, 0}, {0, 0}, {0, 9}}) pick(1, column, line);
+    pick(0, 0, 0);
     EXPECT_EQ(zu_winbox_treeselect(list, "", nullptr, nullptr, -1, -1), -1);
-    EXPECT_EQ(shown(2), (std::vector<std::string>{"- top", "  - sub", "      leaf", "  other"}));
-    EXPECT_EQ(shown(3), (std::vector<std::string>{"+ top", "  other"}));
-    EXPECT_EQ(shown(4), (std::vector<std::string>{"- top", "  + sub", "  other"}));
-    EXPECT_EQ(shown(5), shown(4));  // past the last line: shown again
+    EXPECT_EQ(editorcalls(), 6);
+    EXPECT_EQ(list->entry[0].open, 1);  // top open again
+    EXPECT_EQ(list->entry[1].open, 0);  // sub closed with it
 }
 
 TEST_F(Tree, AddingUnderParents)
@@ -265,7 +276,7 @@ TEST_F(Tree, AddingUnderParents)
     zu_winbox_answerqueue(ZU_WINBOX_DIALOG_SELECT, 3, nullptr);
     EXPECT_EQ(zu_winbox_treeselect(list, "", &id, text, -1, -1), 3);
     EXPECT_EQ(id, 2);
-    EXPECT_TRUE(zu_winbox_texteditorstandincalls().empty());
+    EXPECT_EQ(editorcalls(), 0);
     zu_twinboxtreeselect* empty = zu_winbox_createtreeselect();
     EXPECT_EQ(zu_winbox_treeselect(empty, "", &id, text, -1, -1), -1);
     EXPECT_EQ(zu_winbox_treeselect(nullptr, "", &id, text, -1, -1), -1);

@@ -174,7 +174,7 @@ void zu_kestrune_benchmark()
         return;
     }
     if (zu_winbox_request("Do you want to edit and save result?", -1, -1) == 0)
-        zu_kestrunedialog::texteditor(report, "Benchmark");
+        report = static_cast<zu_ttexteditor*>(zu_kestrunedialog::texteditor(report, "Benchmark"));
     zu_winbox_texteditorfree(report);
     zu_winbox_consol(-1, -1);
 }

@@ -76,11 +76,12 @@ void* field(void* f, const char* title)
     return zu_winbox_field(static_cast<zu_tfield*>(f), title, nullptr, -1, -1);
 }
 
-void texteditor(void* document, const char* title)
+void* texteditor(void* document, const char* title)
 {
     kestrune_dialogs_record(std::string("texteditor ") + title);
     zu_ttexteditor* slot = static_cast<zu_ttexteditor*>(document);
     zu_winbox_texteditor(title, &slot, -1, -1, -1, -1, 0);
+    return slot;
 }
 
 const std::vector<std::string>& calls() { return g_calls; }

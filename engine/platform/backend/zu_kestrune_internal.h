@@ -46,8 +46,9 @@ int32_t listselect(const std::vector<std::string>& texts);
 int32_t password(const char* title, char* text);
 // The field editor on the field: the field to keep.
 void* field(void* field, const char* title);
-// The text editor on a document, titled.
-void texteditor(void* document, const char* title);
+// The text editor on a document, titled: the document it ends with (its
+// "Load" replaces the one passed in, which it has then freed).
+void* texteditor(void* document, const char* title);
 // What the dialogs were asked, one line each ("select Close plugin [sorted]:
 // 2"...).
 const std::vector<std::string>& calls();

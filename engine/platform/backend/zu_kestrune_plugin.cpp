@@ -98,7 +98,7 @@ int32_t opensound(const char* name)
 int32_t opentext(const char* name)
 {
     zu_ttexteditor* document = zu_winbox_texteditorloadtxt(name);
-    zu_kestrunedialog::texteditor(document, "Text file");
+    document = static_cast<zu_ttexteditor*>(zu_kestrunedialog::texteditor(document, "Text file"));
     if (document) zu_winbox_texteditorfree(document);
     return 1;
 }

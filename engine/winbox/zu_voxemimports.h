@@ -1,6 +1,7 @@
 // What the lower floors read of the paint tool (zu_voxem), a module of the
 // tools above them: the material property dialog's "Edit texture", the
-// ground generator's preview boxes and the particle editor's pictures.
+// ground generator's preview boxes, the particle editor's pictures and the
+// source editor's "Bitmap" menu (its "Edit" paints, its "Insert" loads).
 //
 // The paint tool hands this table down at its link step (zu_voxem_link);
 // registrations outlive the modules' resets. Every row is null unless the
