@@ -140,41 +140,37 @@ double plainsplit(const std::string& text, const char* separators, bool floats)
     return sum;
 }
 
-void BM_ReadAxa(benchmark::State& state)
+// One reader timed beside the plain splitter on the same text, installed as
+// a memory file of that name.
+template <class Reader>
+void readbeside(benchmark::State& state, const char* name, const std::string& text, const char* separators,
+                Reader read)
 {
-    setup();
-    const std::string& text = axatext();
-    zu_filememory_directinstall("bench.axa", text.data(), int32_t(text.size()));
+    zu_filememory_directinstall(name, text.data(), int32_t(text.size()));
     double sink = 0;
     zu_bench_compare(
         state, "ratio_plain",
         [&] {
-            zu_timporter3d* i = zu_converter3d_preimportaxa("bench.axa");
+            zu_timporter3d* i = read(name);
             if (!i) std::abort();
             zu_importer3d_free(i);
         },
-        [&] { sink += plainsplit(text, "(,)", true); });
+        [&] { sink += plainsplit(text, separators, true); });
     benchmark::DoNotOptimize(sink);
-    zu_filememory_uninstall("bench.axa");
+    zu_filememory_uninstall(name);
+}
+
+void BM_ReadAxa(benchmark::State& state)
+{
+    setup();
+    readbeside(state, "bench.axa", axatext(), "(,)", zu_converter3d_preimportaxa);
 }
 BENCHMARK(BM_ReadAxa)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadObj(benchmark::State& state)
 {
     setup();
-    const std::string& text = objtext();
-    zu_filememory_directinstall("bench.obj", text.data(), int32_t(text.size()));
-    double sink = 0;
-    zu_bench_compare(
-        state, "ratio_plain",
-        [&] {
-            zu_timporter3d* i = zu_converter3d_readobj("bench.obj");
-            if (!i) std::abort();
-            zu_importer3d_free(i);
-        },
-        [&] { sink += plainsplit(text, " /", true); });
-    benchmark::DoNotOptimize(sink);
-    zu_filememory_uninstall("bench.obj");
+    readbeside(state, "bench.obj", objtext(), " /", zu_converter3d_readobj);
 }
 BENCHMARK(BM_ReadObj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

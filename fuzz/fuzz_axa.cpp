@@ -8,29 +8,13 @@
 #include "zu_converter3d.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
 #include "zu_importer3d.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_scn3d_material.h"
 #include "zu_bitmap.h"
-
-namespace {
-
-// A file's bytes through the file layer.
-std::vector<uint8_t> fuzz_axa_bytes(const char* name)
-{
-    std::vector<uint8_t> out;
-    int32_t size = 0;
-    const int32_t handle = zu_file_openread(name, &size);
-    if (handle < 0) return out;
-    out.resize(size_t(size));
-    zu_file_read(handle, out.data(), size);
-    zu_file_close(handle);
-    return out;
-}
-
-}  // namespace
 
 int zu_fuzz_target(const uint8_t* data, size_t size)
 {
@@ -79,7 +63,7 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     zu_scn3d_insertmaterial3d(scene, zu_bitmap_create("stone", 8, 8, 16), 0);
     zu_converter3d_exportaxa(scene, "seed.axa");
     zu_scn3d_free(scene);
-    seeds.push_back(fuzz_axa_bytes("seed.axa"));
+    seeds.push_back(zu_fuzz_readbytes("seed.axa"));
     zu_file_reset();
 }
 

@@ -1,5 +1,5 @@
 // Memory files for the fuzz targets: the bytes an engine writer puts into a
-// fresh memory file, the bytes a memory file holds, and a compiled key file
+// fresh memory file, the bytes a memory file holds, a file's bytes, and a compiled key file
 // made of given keys.
 #pragma once
 #include <cstdint>
@@ -18,6 +18,20 @@ inline std::vector<uint8_t> zu_fuzz_filebytes(const char* name)
     zu_filememory_getbuffer(name, &p, &n);
     const auto* d = static_cast<const uint8_t*>(p);
     return d ? std::vector<uint8_t>(d, d + n) : std::vector<uint8_t>{};
+}
+
+// A file's bytes read through the file layer (a driver or memory file);
+// empty when it does not open.
+inline std::vector<uint8_t> zu_fuzz_readbytes(const char* name)
+{
+    std::vector<uint8_t> out;
+    int32_t size = 0;
+    const int32_t handle = zu_file_openread(name, &size);
+    if (handle < 0) return out;
+    out.resize(size_t(size));
+    zu_file_read(handle, out.data(), size);
+    zu_file_close(handle);
+    return out;
 }
 
 // Calls write with a handle on a new memory file of that name and answers

@@ -109,7 +109,7 @@ TEST_F(KosTools, ModuleOrderAndPresentModules)
         "zu_kestrune", "zu_array", "zu_bitmap", "zu_crunch", "zu_crypt", "zu_driver", "zu_dsp", "zu_math", "zu_eng3d",
         "zu_fifo", "zu_file", "zu_filechunck", "zu_filememory", "zu_filevirtual", "zu_network", "zu_base", "zu_actor", "zu_physic", "zu_automat", "zu_model", "zu_player",
         "zu_localizer",
-        "zu_projectile", "zu_eventbox", "zu_light", "zu_particle", "zu_liquid", "zu_videostream", "zu_animatedsprite", "zu_weapon", "zu_baseed", "zu_groundgenerator", "zu_kos", "zu_help", "zu_joystick", "zu_keyboard", "zu_field", "zu_list", "zu_voxem", "zu_material3d",
+        "zu_projectile", "zu_eventbox", "zu_light", "zu_particle", "zu_liquid", "zu_videostream", "zu_animatedsprite", "zu_weapon", "zu_baseed", "zu_groundgenerator", "zu_kos", "zu_help", "zu_joystick", "zu_keyboard", "zu_field", "zu_list", "zu_voxem", "zu_grapheditor", "zu_material3d",
         "zu_lowmem", "zu_mem", "zu_memarray", "zu_memsecure", "zu_scratchbuffer", "zu_mouse", "zu_obj3d", "zu_octree",
         "zu_packfile", "zu_path", "zu_pathfind", "zu_screen", "zu_fog", "zu_shadow3d", "zu_sound", "zu_soundmixer", "zu_scn3d", "zu_geom", "zu_str", "zu_unicode", "zu_sys", "zu_profile", "zu_render",
         "zu_virtualmem", "zu_font", "zu_winbox", "zu_world3d", "zu_skin", "zu_xarray", "zu_hashtable", "zu_treenode", "zu_importer3d",

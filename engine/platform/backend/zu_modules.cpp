@@ -225,6 +225,7 @@ constexpr zu_tmodule kModules[] = {
     // in the toolkit's record; fonts may be inserted without the toolkit installed
     {"zu_winboxfont", kWinbox, nullptr, nullptr, zu_winbox_freefont, nostate, nullptr},
     {"zu_wbtexteditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // in the toolkit's record
+    {"zu_wbeditor", kWinbox, nullptr, nullptr, nullptr, nostate, nullptr},  // keeps no state
     // ---- scene records ----
     // records and accessors here, operations and twins on the scenes floor; no state of their own
     {"zu_scn3d", kScenerecords, nullptr, nullptr, nullptr, nostate, zu_scn3d_ginstall},
