@@ -98,8 +98,9 @@ void tedkeys_newline(zu_twbtexteditor& e)
     ptr_twinbox.editorfirstcolumn = 0;
 }
 
-// A clipboard block given room ahead and the lines it holds; any other block
-// holds the power of two at or above its count.
+// A clipboard block given room ahead and the lines it holds (a growth past
+// them goes to the next power of two); any other block holds the power of
+// two at or above its count.
 const char* g_clipreserved = nullptr;
 int32_t g_clipreservedlines = 0;
 
@@ -109,11 +110,11 @@ void tedkeys_clipreserve(int32_t count)
 {
     if (ptr_twinbox.clipboard || ptr_twinbox.nbclipboard != 0 || count < 2) return;
     if (count > ZU_TEXTEDITOR_MAXLINES) count = ZU_TEXTEDITOR_MAXLINES;
-    const uint32_t bytes = uint32_t(tedkeys_capacity(count)) * uint32_t(kLine);
+    const uint32_t bytes = uint32_t(count) * uint32_t(kLine);
     if (!zu_mem_canalloc(bytes)) return;
     ptr_twinbox.clipboard = static_cast<char*>(zu_mem_allocdebug(bytes, kWinboxTexteditorkeysSource, __LINE__));
     g_clipreserved = ptr_twinbox.clipboard;
-    g_clipreservedlines = tedkeys_capacity(count);
+    g_clipreservedlines = count;
 }
 
 // Copies the block into the clipboard (emptied first); a clipboard of one
