@@ -194,6 +194,11 @@ int32_t zu_kos_readvirtualline(const void* address, int32_t end, char* buffer, i
     return readmemory(static_cast<const uint8_t*>(address), end, buffer, position, zu_tkoscomment::semicolon);
 }
 
+int32_t zu_kos_readbufferline(const void* address, int32_t end, char* buffer, int32_t* position)
+{
+    return readmemory(static_cast<const uint8_t*>(address), end, buffer, position, zu_tkoscomment::full);
+}
+
 int32_t zu_kos_unicodereadvirtualrawline(const void* address, int32_t end, char16_t* buffer, int32_t* position)
 {
     return readmemory(static_cast<const uint8_t*>(address), end, buffer, position, zu_tkoscomment::none);

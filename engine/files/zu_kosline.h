@@ -58,6 +58,9 @@ int32_t zu_kos_readvirtualrawline(const void* address, int32_t end, char* buffer
 int32_t zu_kos_readvirtualline(const void* address, int32_t end, char* buffer, int32_t* position);
 int32_t zu_kos_unicodereadvirtualrawline(const void* address, int32_t end, char16_t* buffer, int32_t* position);
 int32_t zu_kos_unicodereadvirtualline(const void* address, int32_t end, char16_t* buffer, int32_t* position);
+// zu_kos_readline over a file's bytes held in memory (the same comment
+// removal); end and position are byte offsets from the address.
+int32_t zu_kos_readbufferline(const void* address, int32_t end, char* buffer, int32_t* position);
 // One line of a text document, with comment removal; lineindex is the position.
 int32_t zu_kos_readwbtexteditorline(zu_ttexteditor* document, char* buffer, int32_t* lineindex);
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "zu_array.h"
 #include "zu_file.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr char kWbeditorSource[] = "zu_wbeditor";
+// Scripts up to this size are read whole before their lines are taken.
+constexpr int32_t kWbeditorWholeRead = 64 << 20;
 
 struct wbed_Kind {
     const char* name;
@@ -111,6 +114,7 @@ std::string wbed_rule(int32_t n) { return "/* " + std::string(size_t(n), '=') + 
 struct wbed_Reader {
     int32_t handle;
     int32_t end;
+    const uint8_t* bytes = nullptr;  // the file read whole, or null to read it line by line
     int32_t position = 0;
     char line[ZU_WBEDITOR_TEXTSIZE] = {};
     char keyword[ZU_WBEDITOR_TEXTSIZE] = {};
@@ -120,7 +124,8 @@ struct wbed_Reader {
     // at the end of the file.
     bool seek(const char* wanted)
     {
-        while (zu_kos_readline(handle, end, line, &position) == 0) {
+        while ((bytes ? zu_kos_readbufferline(bytes, end, line, &position)
+                      : zu_kos_readline(handle, end, line, &position)) == 0) {
             if (zu_kos_getfield(keyword, line, 0) < 0) continue;
             if (zu_str_cmpcase(keyword, wanted) != 0) continue;
             if (zu_kos_getfield(value, line, 1) < 0) value[0] = 0;
@@ -276,6 +281,14 @@ int32_t zu_wbeditor_read(zu_twbeditor* design, const char* path)
     const int32_t handle = zu_file_openread(path, &size);
     if (handle < 0) return -1;
     wbed_Reader r{handle, size};
+    // A script of a usual size is read whole in one go and its lines taken
+    // from memory; one that cannot be is read line by line from the file.
+    std::vector<uint8_t> whole;
+    if (size > 0 && size <= kWbeditorWholeRead) {
+        whole.resize(size_t(size));
+        if (zu_file_read(handle, whole.data(), size) == size && zu_file_error == 0) r.bytes = whole.data();
+        else zu_file_seek(handle, 0, ZU_FILE_SEEK_START);
+    }
     if (!r.seek("wbeditor_start")) {
         zu_file_close(handle);
         return -1;

@@ -29,8 +29,9 @@ char* lineat(zu_ttexteditor* d, int32_t i) { return lines(d) + size_t(i) * kWbte
 // Copies a text into a line slot, cut at 511 characters, the rest zero.
 void settext(char* slot, const char* text)
 {
-    std::memset(slot, 0, kWbtexteditorLine);
-    if (text) std::memcpy(slot, text, strnlen(text, kMaxText));
+    const size_t n = text ? strnlen(text, kMaxText) : 0;
+    if (n) std::memcpy(slot, text, n);
+    std::memset(slot + n, 0, kWbtexteditorLine - n);
 }
 
 int32_t validbitmap(const zu_ttexteditor* d, int32_t index) { return index >= 0 && index < d->nbbitmap ? index : -1; }

@@ -98,6 +98,25 @@ void tedkeys_newline(zu_twbtexteditor& e)
     ptr_twinbox.editorfirstcolumn = 0;
 }
 
+// A clipboard block given room ahead and the lines it holds (a growth past
+// them goes to the next power of two); any other block holds the power of
+// two at or above its count.
+const char* g_clipreserved = nullptr;
+int32_t g_clipreservedlines = 0;
+
+// Gives an empty clipboard room for count lines at once; a refusal leaves
+// it to grow line by line.
+void tedkeys_clipreserve(int32_t count)
+{
+    if (ptr_twinbox.clipboard || ptr_twinbox.nbclipboard != 0 || count < 2) return;
+    if (count > ZU_TEXTEDITOR_MAXLINES) count = ZU_TEXTEDITOR_MAXLINES;
+    const uint32_t bytes = uint32_t(count) * uint32_t(kLine);
+    if (!zu_mem_canalloc(bytes)) return;
+    ptr_twinbox.clipboard = static_cast<char*>(zu_mem_allocdebug(bytes, kWinboxTexteditorkeysSource, __LINE__));
+    g_clipreserved = ptr_twinbox.clipboard;
+    g_clipreservedlines = count;
+}
+
 // Copies the block into the clipboard (emptied first); a clipboard of one
 // empty line is discarded.
 void tedkeys_copyblock(zu_twbtexteditor& e)
@@ -106,8 +125,13 @@ void tedkeys_copyblock(zu_twbtexteditor& e)
     int32_t l0, c0, l1, c1;
     zu_ted_blockrange(e, &l0, &c0, &l1, &c1);
     if (l0 != l1 || c0 != c1) {
+        tedkeys_clipreserve(l1 - l0 + 1);
         for (int32_t l = l0; l <= l1; l++) {
             if (!zu_ted_clipadd()) break;
+            if (l != l0 && l != l1) {  // a whole line
+                tedkeys_set(zu_ted_clipline(ptr_twinbox.nbclipboard - 1), zu_ted_text(e, l));
+                continue;
+            }
             char piece[kLine];
             zu_str_copy(piece, zu_ted_text(e, l));
             if (l == l1) piece[c1 < zu_str_getsize(piece) ? c1 : zu_str_getsize(piece)] = 0;
@@ -128,17 +152,22 @@ void zu_ted_clipclear()
     if (ptr_twinbox.clipboard) zu_mem_deallocdebug(ptr_twinbox.clipboard, kWinboxTexteditorkeysSource, __LINE__);
     ptr_twinbox.clipboard = nullptr;
     ptr_twinbox.nbclipboard = 0;
+    g_clipreserved = nullptr;
 }
 
 bool zu_ted_clipadd()
 {
     const int32_t n = ptr_twinbox.nbclipboard;
     if (n >= ZU_TEXTEDITOR_MAXLINES) return false;
-    if (tedkeys_capacity(n + 1) != tedkeys_capacity(n)) {
+    const int32_t room = ptr_twinbox.clipboard && ptr_twinbox.clipboard == g_clipreserved
+                             ? g_clipreservedlines
+                             : tedkeys_capacity(n);
+    if (n + 1 > room) {
         const uint32_t bytes = uint32_t(tedkeys_capacity(n + 1)) * uint32_t(kLine);
         void* grown = zu_mem_reallocdebug(ptr_twinbox.clipboard, bytes, kWinboxTexteditorkeysSource, __LINE__);
         if (!grown) return false;
         ptr_twinbox.clipboard = static_cast<char*>(grown);
+        g_clipreserved = nullptr;
     }
     ptr_twinbox.clipboard[size_t(n) * kLine] = 0;
     ptr_twinbox.nbclipboard = n + 1;
@@ -273,7 +302,18 @@ void zu_ted_paste(zu_twbtexteditor& e)
     text = zu_ted_text(e, line);
     if (col < len) text[col] = 0;
     tedkeys_append(text, zu_ted_clipline(0));
-    for (int32_t i = 1; i < n; i++) {
+    // The other lines go in as one block (one gap opened, one growth of the
+    // document); where the document cannot take them all at once, one at a
+    // time, as many as it takes.
+    int32_t i = 1;
+    if (n > 1) {
+        const int32_t before = zu_ted_nblines(e);
+        zu_winbox_texteditorinsertblock(e.doc, line + 1, n - 1);
+        if (zu_ted_nblines(e) == before + n - 1) {
+            for (; i < n; i++) zu_winbox_texteditorsetline(e.doc, zu_ted_clipline(i), -1, -1, ++line);
+        }
+    }
+    for (; i < n; i++) {
         if (!zu_ted_insertline(e, line + 1, zu_ted_clipline(i), -1, -1)) break;
         line++;
     }

@@ -241,6 +241,44 @@ TEST_F(TokenizerTest, LineReaderTable)
     }
 }
 
+// The reader over a file's bytes in memory gives the file reader's lines,
+// positions and refusals, call by call, from any starting position.
+TEST_F(TokenizerTest, BufferReaderReadsAsTheFileReader)
+{
+    const std::vector<std::string> texts = {
+        "",
+        "x = \"a;b\" ; comment\ny = 1 /* one */ + 2\n// all\nz",
+        "a # b\n'#' # c\na ; b */ c\n\"a//b\" // c\n'x/*y' /*z\na */*b\nc\r\nd\te\n",
+        std::string("a\0b\n\n/* open\nnext", 17),
+        std::string(600, 'x') + "\ny\n" + std::string(511, 'w') + "\n",
+        "wbeditor_resourcetype(3)\nwbeditor_text(\"a, \"\"b\"\" ; c\")\n\nwbeditor_end()\n\n",
+    };
+    for (size_t t = 0; t < texts.size(); ++t) {
+        const std::string& bytes = texts[t];
+        const int32_t size = int32_t(bytes.size());
+        zu_filememory_directinstall("lines.txt", bytes.data(), size);
+        const int32_t handle = zu_file_open("lines.txt", nullptr, 1);
+        ASSERT_GE(handle, 0);
+        // Whole ranges and shortened ones, from the start and from inside.
+        for (const int32_t end : {size, size - 1, size / 2})
+            for (const int32_t start : {0, 1, size / 3, end, end + 1, -1}) {
+                SCOPED_TRACE("text " + std::to_string(t) + " end " + std::to_string(end) + " start " +
+                             std::to_string(start));
+                int32_t fpos = start, bpos = start;
+                for (int guard = 0; guard < 100; ++guard) {
+                    char fline[512] = "?", bline[512] = "?";
+                    const int32_t frc = zu_kos_readline(handle, end, fline, &fpos);
+                    const int32_t brc = zu_kos_readbufferline(bytes.data(), end, bline, &bpos);
+                    EXPECT_EQ(brc, frc);
+                    EXPECT_STREQ(bline, fline);
+                    EXPECT_EQ(bpos, fpos);
+                    if (frc != 0 || brc != 0) break;
+                }
+            }
+        zu_file_close(handle);
+    }
+}
+
 TEST_F(TokenizerTest, SixteenBitUnitsAbove255)
 {
     const std::string bytes = std::string("\x2d\x4e\x87\x65\n\0\x41\0", 8);
