@@ -223,7 +223,7 @@ TEST_F(VoxemMaker, OnlyOneSizeGivenKeepsTheSourcesFrameSize)
     EXPECT_EQ(m.h, 48);
 }
 
-TEST_F(VoxemMaker, DISABLED_APictureSequenceConvertsEveryPicture)
+TEST_F(VoxemMaker, APictureSequenceConvertsEveryPicture)
 {
     for (int32_t i = 0; i < 4; ++i) {
         zu_tbitmap* b = zu_bitmap_create("Seq", 40, 30, 24);
@@ -233,7 +233,7 @@ TEST_F(VoxemMaker, DISABLED_APictureSequenceConvertsEveryPicture)
         ASSERT_TRUE(makerexists(name)) << name;
         zu_bitmap_free(b);
     }
-    answer(ZU_WINBOX_DIALOG_FILE, 0, "seq0000.tga");
+    answer(ZU_WINBOX_DIALOG_FILE, 4, "seq0000.tga");  // the "tga" filter
     answer(ZU_WINBOX_DIALOG_FILE, 0, "seq.vid");
     answer(ZU_WINBOX_DIALOG_CONSOL, 0);
     Script s;
