@@ -1,6 +1,6 @@
 // The video maker's dialog driven by scripted clicks on its resources: a
 // ZUVD movie and a picture sequence converted to new ZUVD files (frame count
-// and size read back); the CD-Rom budgets, "Unlimited " and 0 frames per
+// and size read back), Escape ending a conversion; the CD-Rom budgets, "Unlimited " and 0 frames per
 // second; the Start/End frame ordering and the sound rate snapping; Abort
 // writing nothing; a missing source leaving no file; the output path equal
 // to the input refused.
@@ -85,8 +85,24 @@ int32_t makerfinished()
     }
     return count;
 }
+// Escape is typed once this many frames were written (0: never).
+int32_t g_makerescapeafter = 0;
+int32_t makerframes()
+{
+    int32_t count = 0;
+    char line[512];
+    for (int32_t i = 0; i < zu_winbox_getconsolnbline(); ++i) {
+        zu_winbox_getconsolline(i, line, nullptr);
+        if (std::string(line).rfind("Video frame ", 0) == 0) ++count;
+    }
+    return count;
+}
 void makerhook()
 {
+    if (g_makerescapeafter > 0 && makerframes() >= g_makerescapeafter) {
+        g_makerescapeafter = 0;
+        zu_keyboard_outkey(27);
+    }
     Script* s = Script::current();
     if (s && g_makerabortlater && s->used() >= s->size() && makerfinished() > 0) {
         g_makerabortlater = false;
@@ -106,6 +122,7 @@ protected:
         Script::snapper() = makersnap;
         g_makerabort = locate("Abort", false);
         g_makerabortlater = false;
+        g_makerescapeafter = 0;
         zu_driver_extsetvoid(ZU_OPTION_INPUTHOOK, reinterpret_cast<void*>(&makerhook));
     }
     void TearDown() override
@@ -163,13 +180,6 @@ protected:
         else press(s, "Abort");
         run(s, [] { zu_voxem_createvideo(); });
         EXPECT_EQ(zu_voxem_videodialog(), nullptr);
-        if (getenv("MAKERDEBUG")) {
-            char line[512];
-            for (int32_t i = 0; i < zu_winbox_getconsolnbline(); ++i) {
-                zu_winbox_getconsolline(i, line, nullptr);
-                if (line[0]) printf("console: %s\n", line);
-            }
-        }
     }
 };
 
@@ -202,6 +212,28 @@ TEST_F(VoxemMaker, AMovieConvertsWithTheChosenSizeAndFrameCount)
     for (int32_t i = 0; i < zu_winbox_answerlognb(); ++i) titles.push_back(zu_winbox_answerlogget(i, nullptr));
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Select input"), titles.end());
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Select output"), titles.end());
+}
+
+TEST_F(VoxemMaker, EscapeAfterTheEleventhFrameLeavesAFileOfElevenFrames)
+{
+    makermovie("long.vid", 16, 12, 30);
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "long.vid");
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "short.vid");
+    answer(ZU_WINBOX_DIALOG_CONSOL, 0);
+    Script s;
+    typeint(s, "Crunch", 0);
+    press(s, "Input");
+    press(s, "Output");
+    press(s, "Generate");
+    const int32_t before = makerframes();  // the source's own lines
+    // Typed at the eleventh frame's progress update (the input read after the
+    // tenth frame's line), Escape is read right after the eleventh is written.
+    g_makerescapeafter = before + 10;
+    dialog(s, true);
+    EXPECT_EQ(makerframes(), before + 11);
+    const MakerMovie m = makerread("short.vid");
+    EXPECT_EQ(m.nbframe, 11);
+    EXPECT_EQ(m.w, 16);
 }
 
 TEST_F(VoxemMaker, OnlyOneSizeGivenKeepsTheSourcesFrameSize)
@@ -360,7 +392,7 @@ TEST_F(VoxemMaker, AbortAMissingSourceAndTheInputAsOutputWriteNothing)
     }
 }
 
-TEST_F(VoxemMaker, AnUnwritableDestinationClosesTheDialog)
+TEST_F(VoxemMaker, AnOutputThatDoesNotOpenClosesTheDialog)
 {
     makermovie("src.vid", 32, 24, 2);
     answer(ZU_WINBOX_DIALOG_FILE, 0, "src.vid");
