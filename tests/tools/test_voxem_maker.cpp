@@ -1,7 +1,8 @@
 // The video maker's dialog driven by scripted clicks on its resources: a
 // ZUVD movie and a picture sequence converted to new ZUVD files (frame count
-// and size read back), Escape ending a conversion; the CD-Rom budgets, "Unlimited " and 0 frames per
-// second; the Start/End frame ordering and the sound rate snapping; Abort
+// and size read back), Escape ending a conversion; the CD-Rom budgets,
+// "Unlimited " and 0 frames per second; the Start/End frame ordering and the
+// sound rate snapping; Abort
 // writing nothing; a missing source leaving no file; the output path equal
 // to the input refused.
 #include <algorithm>
