@@ -14,6 +14,7 @@
 
 #include "voxem_rig.h"
 #include "zu_driveroption.h"
+#include "zu_kosbinder.h"
 #include "zu_videostream.h"
 
 using namespace voxemrig;
@@ -404,6 +405,30 @@ TEST_F(VoxemMaker, AnOutputThatDoesNotOpenClosesTheDialog)
     run(s, [] { zu_voxem_createvideo(); });
     EXPECT_EQ(zu_voxem_videodialog(), nullptr);
     EXPECT_EQ(lines("Press Ok to finish."), 0);
+}
+
+zu_tkosintfunction g_makertwin = nullptr;
+void makerobserve(const zu_tkosbinding* row)
+{
+    if (std::string(row->name) == "zu_voxem_createvideo") g_makertwin = row->intfunction;
+}
+
+TEST_F(VoxemMaker, TheScriptTwinRunsTheDialogAndAnswersZero)
+{
+    zu_kos_setbindingobserver(makerobserve);
+    zu_voxem_ginstall(nullptr);
+    zu_kos_setbindingobserver(nullptr);
+    ASSERT_NE(g_makertwin, nullptr);
+    Script s;
+    typeint(s, "Crunch", 3);
+    s.snap(0);
+    press(s, "Abort");
+    int32_t result = -1;
+    run(s, [&] { result = g_makertwin(); });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(g_makervalues.size(), 1u);
+    EXPECT_EQ(g_makervalues[0]["Crunch"], 3);
+    EXPECT_EQ(zu_voxem_videodialog(), nullptr);
 }
 
 }  // namespace
