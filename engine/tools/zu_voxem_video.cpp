@@ -1,4 +1,5 @@
-// The paint tool's movie player entry and video information (see zu_voxem.h).
+// The paint tool's movie player entry, video information and video maker
+// (see zu_voxem.h).
 //
 // Host note: the sound module's init releases a state it already holds, so a
 // movie started while sounds are cached leaks nothing; the reset at the end
