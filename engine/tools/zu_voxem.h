@@ -42,9 +42,9 @@
 //   (ZU_WINBOX_DIALOG_PAINT): result 0 with a picture file's name gives that
 //   picture loaded (the bitmap given is dropped), anything else the bitmap
 //   given, unchanged.
-//
-// STAND-IN: the video maker zu_voxem_createvideo ("Make video") is not built
-// yet; it does nothing.
+// - The video maker ("Make video") refuses an output path equal to its input
+//   (the source would be overwritten while it is read), and its CD-Rom
+//   presets keep the budget at 0 frames per second.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -245,8 +245,14 @@ const zu_tkosbinding* zu_voxem_videobindings(size_t* count);
 // the caller owns (the bitmap given or the one that replaced it).
 zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap);
 
-// STAND-IN: the video maker ("Make video"); does nothing yet.
+// The video maker ("Make video", zu_voxem_video.cpp): a modal "Create video"
+// dialog that converts a video stream, a picture sequence or a sound file
+// into a new video stream file with the packing, quantization, frame budget,
+// rate and size chosen; "View" plays the result.
 void zu_voxem_createvideo();
+// The live "Create video" dialog window, null outside zu_voxem_createvideo
+// (what the headless tests read the dialog's values from).
+zu_twbwindow* zu_voxem_videodialog();
 
 // Registers the tool's 69 script twins in the class (null: the native
 // callback list), in the tool's order, the movie entry's two last

@@ -409,6 +409,3 @@ zu_tbitmap* zu_voxem_main(zu_tbitmap* bitmap)
     ptr_tvoxem->window = nullptr;
     return zu_voxem_close();
 }
-
-// STAND-IN: the video maker is not built yet; "Make video" does nothing.
-void zu_voxem_createvideo() {}
