@@ -203,8 +203,12 @@ int32_t zu_winbox_rollsubmenu(zu_twinboxmenutitle* title, int32_t x, int32_t y)
     zu_tbitmap* under = zu_bitmap_create("rollmenu", lw, lh, 16);
     zu_screen_capturebitmap(x, y, under);
     zu_drivermodal watchdog("zu_winbox_rollsubmenu");
-    // The press that opened the list is not the one that closes it: one
-    // frame is shown before the button is read.
+    // The press that opened the list is not the one that closes it: frames
+    // are shown until that press no longer reads as fresh (a
+    // driver may report one press fresh for several reads), and only a
+    // press after that chooses.
+    bool opening = zu_mouse_getleftbutton(0) == 1;
+    int32_t left = 0;
     do {
         watchdog.round();
         drawback(x, y, under);
@@ -216,7 +220,9 @@ int32_t zu_winbox_rollsubmenu(zu_twinboxmenutitle* title, int32_t x, int32_t y)
             y += zu_mouse_getdeltay(0);
             zu_screen_capturebitmap(x, y, under);
         }
-    } while (zu_mouse_getleftbutton(0) != 1);
+        left = zu_mouse_getleftbutton(0);
+        if (left != 1) opening = false;
+    } while (left != 1 || opening);
     const int32_t px = zu_mouse_getposx(0), py = zu_mouse_getposy(0);
     int32_t chosen = 0;
     for (int32_t r = 0; r < title->nbitem && !chosen; ++r) {

@@ -110,6 +110,9 @@ void modal(char* text, int32_t width, int32_t x, int32_t y, int32_t background, 
     int32_t first = start < 0 ? 0 : int32_t(start);
     bool insert = true;
     int32_t blink = 0;
+    // The press that opened the field does not end it: a driver may report
+    // it fresh for several reads, and only a press after that one ends.
+    bool opening = zu_mouse_getleftbutton(0) == 1;
     for (;;) {
         if (cursor < first) first = cursor;
         if (int64_t(cursor) > int64_t(first) + f.width + 1) first = int32_t(int64_t(cursor) - f.width - 1);
@@ -118,7 +121,9 @@ void modal(char* text, int32_t width, int32_t x, int32_t y, int32_t background, 
         zu_mouse_displaydynamic();
         const int32_t key = zu_keyboard_inkey();
         if (key != 0) blink = 0;
-        if (zu_mouse_getleftbutton(0) == 1) return;
+        const int32_t left = zu_mouse_getleftbutton(0);
+        if (left != 1) opening = false;
+        else if (!opening) return;
         const int32_t n = length(text);
         switch (key) {
         case kKeyInsert: insert = !insert; break;

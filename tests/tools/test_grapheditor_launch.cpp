@@ -203,6 +203,22 @@ TEST_F(GraphEditorTest, ThePressThatChoseAnItemDoesNotEndItsAction)
     zu_grapheditor_free(g);
 }
 
+// The press that opened a menu bar's list, still reported fresh by the reads
+// after its first frame, does not close the list: the next press chooses.
+TEST_F(GraphEditorTest, ThePressThatOpensAMenuListDoesNotCloseIt)
+{
+    zu_tgrapheditor* g = zu_grapheditor_new();
+    addnode(g, 104, 40);
+    Script s;
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+    s.press(17 + 2, 2, 3);                           // File, the press seen three times
+    s.click(17 + 20, 18 + 10 + 6 * fh() + fh() / 2);  // Exit
+    g = launch(s, g);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
+    EXPECT_EQ(zu_grapheditor_getnbnode(g), 1);
+    zu_grapheditor_free(g);
+}
+
 TEST_F(GraphEditorTest, EventsCreatedUpLeftAreNormalisedAndChosenFromAList)
 {
     Script s;

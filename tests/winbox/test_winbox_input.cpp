@@ -17,6 +17,7 @@ namespace {
 struct Script {
     std::vector<int32_t> keys;  // one per frame; 0 for none
     int32_t clickframe = 0;     // frame at which pointer 0's left button is pressed, 0 for none
+    int32_t freshframes = 0;    // frames 1 to this still report that button freshly pressed
     int32_t frames = 0;
 };
 Script* g_script = nullptr;
@@ -30,7 +31,7 @@ void inputstep()
     if (!g_script) return;
     Script& s = *g_script;
     s.frames++;
-    zu_joystick_setbutton(0, 0, s.frames == s.clickframe ? 1 : 0);
+    zu_joystick_setbutton(0, 0, s.frames == s.clickframe || s.frames <= s.freshframes ? 1 : 0);
     // A run that ran past its script presses Escape, so it cannot hang.
     const size_t i = size_t(s.frames - 1);
     zu_keyboard_outkey(i < s.keys.size() ? s.keys[i] : 27);
@@ -99,6 +100,18 @@ TEST_F(WinboxInputTest, AClickEndsTheInputKeepingEarlierEdits)
     s.clickframe = 3;
     EXPECT_EQ(run("", s), "ab");
     EXPECT_EQ(s.frames, 3);
+}
+
+// The press that opened the field (a driver may report it fresh for a few
+// frames) does not end it; a press after it does.
+TEST_F(WinboxInputTest, ThePressThatOpenedTheFieldDoesNotEndIt)
+{
+    Script s{{'h', 'i', 0, 'x', 'y'}};
+    s.freshframes = 2;
+    s.clickframe = 4;
+    zu_mouse_setleftbutton(0, 1);
+    EXPECT_EQ(run("", s), "hi");
+    EXPECT_EQ(s.frames, 4);
 }
 
 TEST_F(WinboxInputTest, AFullTextLosesItsLastCharacterOnInsertion)
