@@ -350,14 +350,18 @@ int32_t zu_baseed_scatteractor(zu_tbase* level, int32_t index, int32_t count, in
 {
     if (!level || index < 0 || index >= zu_base_getnbactor(level)) return 0;
     int32_t made = 0;
+    // Every copy is named by the free name rule; the numbers held are read
+    // once and then follow the copies made and deleted here.
+    zu_baseedfreenames names(level, zu_actor_getmodelname(level, zu_base_getindexedactor(level, index)), count);
     for (int32_t i = 0; i < count; ++i) {
         char name[ZU_BASEED_TEXTSIZE];
-        zu_baseed_freeactorname(level, zu_actor_getmodelname(level, zu_base_getindexedactor(level, index)), name);
+        const int32_t number = names.next(name);
         const int32_t at = zu_base_getnbactor(level);
         zu_base_copyactor(level, index);
         if (zu_base_getnbactor(level) != at + 1) break;
         zu_tactor* copy = zu_base_getindexedactor(level, at);
         zu_actor_setname(copy, name);
+        names.take(number);
         if (collisions) {
             float x = cx + float(zu_sys_getsegmentrandom(-radius, radius));
             float y = cy - float(radius);
@@ -371,6 +375,7 @@ int32_t zu_baseed_scatteractor(zu_tbase* level, int32_t index, int32_t count, in
                 ++made;
             } else {
                 zu_base_deleteactor(level, at);
+                if (zu_base_getnbactor(level) == at) names.drop(number);
             }
         } else {
             const float x = cx + float(zu_sys_getsegmentrandom(-radius, radius));

@@ -50,27 +50,50 @@ int32_t element_stemnumber(const char* name, const char* stem, size_t stemlength
 
 }  // namespace baseed_element
 
+zu_baseedfreenames::zu_baseedfreenames(zu_tbase* level, const char* base, int32_t adding)
+{
+    zu_baseed_copyname(stem_, base);
+    // Room for the five digits of the largest number.
+    stem_[ZU_BASEED_TEXTSIZE - 6] = 0;
+    // The first free number is at most the actor count, which the
+    // operation's appends raise to at most count + adding: numbers above
+    // that never decide.
+    const int32_t count = zu_base_getnbactor(level);
+    const int64_t most = int64_t(count) + (adding > 0 ? adding : 0);
+    last_ = most < ZU_BASEED_FREENAMEMAX ? int32_t(most) : ZU_BASEED_FREENAMEMAX;
+    held_.assign(size_t(last_) + 1, 0);
+    const size_t stemlength = std::strlen(stem_);
+    for (int32_t i = 0; i < count; ++i) {
+        const char* name = zu_actor_getname(zu_base_getindexedactor(level, i));
+        const int32_t n = name ? baseed_element::element_stemnumber(name, stem_, stemlength) : -1;
+        if (n >= 0 && n <= last_) ++held_[size_t(n)];
+    }
+}
+
+int32_t zu_baseedfreenames::next(char* name)
+{
+    int32_t n = first_;
+    while (n < last_ && held_[size_t(n)]) ++n;
+    first_ = n;
+    // Every number taken: the last one is used again.
+    std::snprintf(name, ZU_BASEED_TEXTSIZE, "%s%d", stem_, n);
+    return n;
+}
+
+void zu_baseedfreenames::take(int32_t number)
+{
+    if (number >= 0 && number <= last_) ++held_[size_t(number)];
+}
+
+void zu_baseedfreenames::drop(int32_t number)
+{
+    if (number < 0 || number > last_ || !held_[size_t(number)]) return;
+    if (!--held_[size_t(number)] && number < first_) first_ = number;
+}
+
 void zu_baseed_freeactorname(zu_tbase* level, const char* base, char* name)
 {
-    char stem[ZU_BASEED_TEXTSIZE];
-    zu_baseed_copyname(stem, base);
-    // Room for the five digits of the largest number.
-    stem[ZU_BASEED_TEXTSIZE - 6] = 0;
-    // The numbers the actors' names take, in one pass over them: the first
-    // free one is at most the actor count.
-    const int32_t count = zu_base_getnbactor(level);
-    const int32_t last = count < ZU_BASEED_FREENAMEMAX ? count : ZU_BASEED_FREENAMEMAX;
-    std::vector<uint8_t> taken(size_t(last) + 1, 0);
-    const size_t stemlength = std::strlen(stem);
-    for (int32_t i = 0; i < count; ++i) {
-        const char* held = zu_actor_getname(zu_base_getindexedactor(level, i));
-        const int32_t n = held ? baseed_element::element_stemnumber(held, stem, stemlength) : -1;
-        if (n >= 0 && n <= last) taken[size_t(n)] = 1;
-    }
-    int32_t n = 0;
-    while (n < last && taken[size_t(n)]) ++n;
-    // Every number taken: the last one is used again.
-    std::snprintf(name, ZU_BASEED_TEXTSIZE, "%s%d", stem, n);
+    zu_baseedfreenames(level, base, 0).next(name);
 }
 
 namespace baseed_element {

@@ -1,6 +1,8 @@
 // The level editor's record and the helpers its files share.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "zu_baseed.h"
 
@@ -10,6 +12,29 @@ constexpr char kBaseedSource[] = "zu_baseed";
 
 // Copies text into a 512-byte buffer of the record, cut at 511 characters.
 void zu_baseed_copyname(char* buffer, const char* text);
+
+// The free actor name (zu_baseed_freeactorname) for an operation that names
+// many new actors after one base: the numbers the level's names hold are
+// read in one pass at the start, and the operation tells of each name it
+// gives an actor (take) and of each such actor it deletes again (drop), so
+// that next() always answers what the single free name would answer for the
+// level at that moment. adding: at most how many actors the operation
+// appends; the level changes only through those appends and deletes.
+class zu_baseedfreenames {
+public:
+    zu_baseedfreenames(zu_tbase* level, const char* base, int32_t adding);
+    // The free name into name (512 bytes); its number.
+    int32_t next(char* name);
+    void take(int32_t number);
+    void drop(int32_t number);
+
+private:
+    char stem_[ZU_BASEED_TEXTSIZE];
+    int32_t last_ = 0;            // the largest number a free name can take
+    int32_t first_ = 0;           // every number below it is held
+    std::vector<uint32_t> held_;  // the actors holding each number 0..last_
+};
+
 // Frees the held level, world or scene (when there is one), clearing its
 // pointer and its file name.
 void zu_baseed_freebase();

@@ -3,6 +3,8 @@
 // property dialog by scripted clicks and typing, and the axis drag loop by
 // middle drags on a forced 16 ms timer. Lists, value dialogs, requests and
 // the field editor take queued answers.
+#include <random>
+
 #include "baseed_rig.h"
 #include "zu_eng3d.h"
 #include "zu_field.h"
@@ -225,6 +227,159 @@ TEST_F(BaseedActor, OfTwoOverlappingCopiesTheNewerGoes)
     zu_actor_setfirstpos(at(0), 100000.0f, 0.0f, 0.0f);  // the current position too
     EXPECT_EQ(zu_baseed_scatteractor(level, 0, 2, 1, 0, 0.0f, 0.0f, 0.0f), 1);
     EXPECT_EQ(names(), std::vector<std::string>({"stone", "stone0"}));
+}
+
+// The scatter as the rule reads: the free name asked of the whole level for
+// every copy, then the same draws, floor casts and overlap pass.
+int32_t plainscatter(zu_tbase* level, int32_t index, int32_t count, int32_t radius, int32_t collisions, float cx,
+                     float cy, float cz)
+{
+    auto colradius = [](zu_tactor* a) {
+        float h = 0.0f, r = 0.0f;
+        if (zu_tmodel* m = zu_actor_getmodel(a)) zu_model_getcolcylinder(m, &h, &r);
+        return r;
+    };
+    int32_t made = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        char name[512];
+        zu_baseed_freeactorname(level, zu_actor_getmodelname(level, zu_base_getindexedactor(level, index)), name);
+        const int32_t at = zu_base_getnbactor(level);
+        zu_base_copyactor(level, index);
+        zu_tactor* copy = zu_base_getindexedactor(level, at);
+        zu_actor_setname(copy, name);
+        if (collisions) {
+            float x = cx + float(zu_sys_getsegmentrandom(-radius, radius));
+            float y = cy - float(radius);
+            float z = cz + float(zu_sys_getsegmentrandom(-radius, radius));
+            zu_actor_setfirstpos(copy, x, y, z);
+            zu_actor_setfirstang(copy, 0, zu_sys_getrandom() & 8191, 0);
+            if (zu_baseed_floorcast(level, &x, &y, &z)) {
+                float p[3];
+                zu_actor_getfirstpos(copy, &p[0], &p[1], &p[2]);
+                zu_actor_setfirstpos(copy, p[0], y, p[2]);
+                ++made;
+            } else {
+                zu_base_deleteactor(level, at);
+            }
+        } else {
+            const float x = cx + float(zu_sys_getsegmentrandom(-radius, radius));
+            const float y = cy + float(zu_sys_getsegmentrandom(-radius, radius));
+            const float z = cz + float(zu_sys_getsegmentrandom(-radius, radius));
+            zu_actor_setfirstpos(copy, x, y, z);
+            zu_actor_setfirstang(copy, 0, zu_sys_getrandom() & 8191, 0);
+            ++made;
+        }
+    }
+    const int32_t first = zu_base_getnbactor(level) - made;
+    for (int32_t j = zu_base_getnbactor(level) - 1; j >= first; --j) {
+        zu_tactor* copy = zu_base_getindexedactor(level, j);
+        bool overlaps = false;
+        for (int32_t k = 0, n = zu_base_getnbactor(level); k < n && !overlaps; ++k)
+            overlaps = k != j && zu_actor_getactordistance3d(copy, zu_base_getindexedactor(level, k)) <
+                                     colradius(copy) + colradius(zu_base_getindexedactor(level, k));
+        if (overlaps) {
+            zu_base_deleteactor(level, j);
+            --made;
+        }
+    }
+    return made;
+}
+
+// Each actor's name, first position and first angles, one line each.
+std::vector<std::string> actorlines(zu_tbase* level)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < zu_base_getnbactor(level); ++i) {
+        zu_tactor* a = zu_base_getindexedactor(level, i);
+        float p[3];
+        int32_t g[3];
+        zu_actor_getfirstpos(a, &p[0], &p[1], &p[2]);
+        zu_actor_getfirstang(a, &g[0], &g[1], &g[2]);
+        char line[700];
+        std::snprintf(line, sizeof line, "%s %a %a %a %d %d %d", zu_actor_getname(a), double(p[0]), double(p[1]),
+                      double(p[2]), g[0], g[1], g[2]);
+        out.emplace_back(line);
+    }
+    return out;
+}
+
+TEST_F(BaseedActor, TheScatterNamesPlacesAndDropsAsTheRuleDoesCopyByCopy)
+{
+    // Levels whose names the scatter's numbering must read as the rule does:
+    // gaps, other cases, numbers out of order, written with leading zeros or
+    // followed by more text, the model's name as a prefix of other names, a
+    // model name ending in digits. The floor reaches 150 round the centre
+    // and the scatter 300: copies over nothing go again and free their
+    // numbers; radius 40 makes the overlap pass drop some.
+    struct Case {
+        const char* model;
+        std::vector<const char*> held;
+    };
+    const Case cases[] = {
+        {"tree", {}},
+        {"tree", {"tree0", "TREE1", "tree3", "Tree5", "tree8"}},
+        {"tree", {"tree9", "tree2", "TREE0", "tree4", "tree65535", "tree70000", "tree1"}},
+        {"tree", {"tree", "trees", "tree1x", "treehouse2", "tree01", "tree007", "Tree-3", "tree 4", "xtree5"}},
+        {"Tree", {"tREE0", "TREE2", "tree1", "tree12", "tree11"}},
+        {"oak1", {"oak10", "OAK11", "oak1", "oak13", "oak1001"}},
+    };
+    for (int32_t collisions = 0; collisions < 2; ++collisions)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.model) + (collisions ? " with collisions" : " without"));
+            std::vector<std::string> result[2];
+            int32_t made[2];
+            for (int32_t side = 0; side < 2; ++side) {
+                zu_base_free(level);
+                level = zu_base_new();
+                const int32_t m = model(c.model, 40.0f);
+                for (const char* n : c.held) actor(n, m, 0.0f, 0.0f, 5000.0f);
+                const int32_t source = actor("source", m, 0.0f, 0.0f, -5000.0f);
+                zu_base_insertworld3d(level, zu_testboxworld({zu_testfloor(0.0f, 150.0f)}));
+                zu_sys_initrandom(11);
+                made[side] = side ? plainscatter(level, source, 40, 300, collisions, 0.0f, 0.0f, 0.0f)
+                                  : zu_baseed_scatteractor(level, source, 40, 300, collisions, 0.0f, 0.0f, 0.0f);
+                result[side] = actorlines(level);
+            }
+            EXPECT_EQ(made[0], made[1]);
+            EXPECT_EQ(result[0], result[1]);
+            EXPECT_GT(made[0], 0);
+        }
+}
+
+TEST_F(BaseedActor, TheScatterNamesAsTheRuleDoesOnRandomLevels)
+{
+    // Levels of random names round one model's name: its number or another
+    // text after it, in a random case; the scatter beside the plain rule.
+    std::mt19937 rng(2024);
+    const char* tails[] = {"", "x", "00", "-1", " ", "s"};
+    for (int32_t round = 0; round < 24; ++round) {
+        std::vector<std::string> held;
+        const int32_t n = int32_t(rng() % 60);
+        for (int32_t i = 0; i < n; ++i) {
+            std::string name = "bush";
+            for (char& ch : name)
+                if (rng() & 1) ch = char(ch - 'a' + 'A');
+            if (rng() % 8) name += std::to_string(rng() % 80);
+            if (rng() % 6 == 0) name += tails[rng() % 6];
+            held.push_back(name);
+        }
+        const int32_t collisions = int32_t(round & 1);
+        SCOPED_TRACE(round);
+        std::vector<std::string> result[2];
+        for (int32_t side = 0; side < 2; ++side) {
+            zu_base_free(level);
+            level = zu_base_new();
+            const int32_t m = model("bush", 15.0f);
+            for (const std::string& h : held) actor(h.c_str(), m, 0.0f, 0.0f, 5000.0f);
+            const int32_t source = actor("source", m, 0.0f, 0.0f, -5000.0f);
+            zu_base_insertworld3d(level, zu_testboxworld({zu_testfloor(0.0f, 200.0f)}));
+            zu_sys_initrandom(uint32_t(round + 1));
+            if (side) plainscatter(level, source, 50, 300, collisions, 0.0f, 0.0f, 0.0f);
+            else zu_baseed_scatteractor(level, source, 50, 300, collisions, 0.0f, 0.0f, 0.0f);
+            result[side] = actorlines(level);
+        }
+        EXPECT_EQ(result[0], result[1]);
+    }
 }
 
 // ---- the actor's field ----
