@@ -4,13 +4,12 @@
 // BM_BaseedScatter: 1,024 copies of one actor scattered without collisions
 // in a radius of 16,384 around the origin (zu_baseed_scatteractor on the
 // generator seeded alike for both sides), each named by the editor's free
-// name rule (the model's name and the first number no actor holds, every
-// name of the level scanned again for each copy), then the overlap pass that
-// drops a copy too near another actor. Beside it: a plain loop that copies
-// the actor 1,024 times under names computed before the loop, draws the same
-// positions and headings, and runs the same overlap pass. Both start from
-// the level holding the one actor. At most 1.5 is the aim (counter
-// ratio_plain).
+// name rule (the model's name and the first number no actor holds), then
+// the overlap pass that drops a copy too near another actor. Beside it: a
+// plain loop that copies the actor 1,024 times under names computed before
+// the loop, draws the same positions and headings, and runs the same overlap
+// pass. Both start from the level holding the one actor. At most 1.5 is the
+// aim (counter ratio_plain).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
