@@ -23,3 +23,7 @@ bool zu_converter3d_loadtext(const char* function, const char* name, std::vector
 // The OBJ file read into a new importer, as zu_converter3d_importobj reads
 // it before converting (null when the file is missing or empty).
 zu_timporter3d* zu_converter3d_readobj(const char* name);
+// The same with every line read the general way (blanks made commas, the
+// field tokenizer, the number readers), without the one-pass reading of the
+// plain "v", "vt" and "f" lines; the tests compare the two.
+zu_timporter3d* zu_converter3d_readobjgeneral(const char* name);

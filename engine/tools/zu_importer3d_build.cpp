@@ -10,6 +10,7 @@
 #include "zu_importer3d_internal.h"
 #include "zu_math.h"
 #include "zu_mem.h"
+#include "zu_memlayout.h"
 #include "zu_scn3d.h"
 #include "zu_str.h"
 #include "zu_winbox.h"
@@ -92,6 +93,25 @@ void importer3dbuild_appendobjkey(zu_timporter3d* importer, float x, float y, fl
     if (!object) return;
     auto* key = static_cast<zu_tquaternkey*>(zu_xarray_insertcellenddebug(object->keys, kImporter3dSource, __LINE__));
     if (key) *key = zu_tquaternkey{x, y, z, qx, qy, qz, qw};
+}
+
+// Gives an array-kind list room for n cells in all: its buffer (the list's
+// capacity and data pair) grows once to n cells, the new spare cells holding
+// the spare fill like those the list grows itself. Cells in use and the count
+// stay as they are; a free list, or a list with room already, is left alone.
+void importer3dbuild_reservecells(zu_txarray* x, int32_t n)
+{
+    if (!x || x->type > 1 || x->size < 1 || n <= x->nbcellmax) return;
+    const int64_t bytes = int64_t(n) * x->size;
+    if (bytes > int64_t(UINT32_MAX)) return;
+    void* p = x->data ? zu_mem_reallocdebug(x->data, uint32_t(bytes), kImporter3dSource, __LINE__)
+                      : zu_mem_allocdebug(uint32_t(bytes), kImporter3dSource, __LINE__);
+    if (!p) return;
+    const int32_t from = x->nbcellmax;
+    x->data = p;
+    x->nbcellmax = n;
+    std::memset(static_cast<uint8_t*>(p) + size_t(from) * size_t(x->size), zu_memlayout::kXarrayFill,
+                size_t(n - from) * size_t(x->size));
 }
 
 // Stores a script-given target path when it resolves inside the roots;
@@ -498,6 +518,14 @@ void zu_importer3d_objinsert(zu_timporter3d* importer, const char* name, float x
     o->vertices = vertices;
     o->faces = faces;
     o->keys = keys;
+}
+
+void zu_importer3d_objreserve(zu_timporter3d* importer, int32_t nbvertex, int32_t nbface)
+{
+    zu_timporter3dobject* o = importer3dbuild_currentobject(importer);
+    if (!o) return;
+    if (nbvertex > 0) importer3dbuild_reservecells(o->vertices, zu_importer3d_nbvertex(o) + nbvertex);
+    if (nbface > 0) importer3dbuild_reservecells(o->faces, zu_importer3d_nbface(o) + nbface);
 }
 
 void zu_importer3d_objinsertchannel(zu_timporter3d* importer, const char* texture, const char* render, int32_t value1,

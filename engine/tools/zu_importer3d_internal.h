@@ -32,6 +32,11 @@ void zu_importer3d_emptyobject(zu_timporter3dobject* object);
 // Frees the object's lists and their contents, leaving them null.
 void zu_importer3d_releaseobject(zu_timporter3dobject* object);
 
+// Gives the current object's vertex and face lists room for that many more
+// cells, so that a reader that knows its counts ahead grows them once instead
+// of step by step; no cell changes and the lists' counts stay.
+void zu_importer3d_objreserve(zu_timporter3d* importer, int32_t nbvertex, int32_t nbface);
+
 // Appends a weight to a vertex (its list made at the first).
 void zu_importer3d_addweight(zu_timporter3dvertex* vertex, int32_t weight, const char* name);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -20,6 +22,7 @@
 #include "zu_forge_scenes.h"
 #include "zu_importer3d.h"
 #include "zu_kestrune.h"
+#include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_material3d.h"
 #include "zu_obj3d.h"
@@ -579,6 +582,211 @@ TEST_F(Converter3d, ObjTextureCoordinatesGroupsAndMaterials)
     EXPECT_EQ(std::make_tuple(face(second, 1)->corners[1].u[0], face(second, 1)->corners[1].v[0]),
               std::make_tuple(64.0f, 128.0f));
     EXPECT_EQ(corners(second, 1), (std::array<P3, 3>{P3{0, 0, 0}, P3{1, 0, 0}, P3{0, 0, 1}}));
+}
+
+// ---- the one-pass reading of plain lines against the general reading ----
+
+// A random OBJ text: plain lines of every form mixed with lines that only the
+// general reading takes (exponents, comments, quotes, "//" forms, signs,
+// leading blanks, odd separators, long lines), so that both the one-pass
+// reading and its way back to the general one are exercised.
+std::string randomobj(std::mt19937& random)
+{
+    auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    auto digits = [&](int32_t n) {
+        std::string d;
+        for (int32_t i = 0; i < n; ++i) d += char('0' + pick(10));
+        return d;
+    };
+    static const char* const kSigns[] = {"", "", "", "-", "+", "~", "--"};
+    static const char* const kOdd[] = {"e5", "E-3", "e+40", "e", "#c", ";x", "/*", "//", "/", "\"2\"", "'",
+                                       "(", ")", "x", "0x1f", "0b101", "\xc3\xa9", "*", "\t", "\r"};
+    auto number = [&] {
+        std::string t = kSigns[pick(7)];
+        const int32_t form = pick(12);
+        if (form < 4) t += digits(1 + pick(4)) + "." + digits(pick(9));
+        else if (form < 6) t += digits(1 + pick(3));
+        else if (form == 6) t += "." + digits(1 + pick(7));
+        else if (form == 7) t += digits(20 + pick(30)) + "." + digits(pick(5));
+        else if (form == 8) t += digits(1 + pick(3)) + "." + digits(pick(3)) + "." + digits(pick(3));
+        else if (form == 9) t += digits(pick(3)) + "-" + digits(pick(3));
+        else if (form == 10) t += "0." + std::string(size_t(pick(40)), '0') + digits(1 + pick(3));
+        else t += digits(1 + pick(4)) + "." + digits(1 + pick(6)) + kOdd[pick(20)];
+        return t;
+    };
+    auto index = [&] {
+        std::string t = kSigns[pick(7)];
+        const int32_t form = pick(10);
+        if (form < 7) t += digits(1 + pick(2));
+        else if (form == 7) t += digits(10 + pick(12));
+        else if (form == 8) t += digits(1 + pick(2)) + "." + digits(1);
+        else t += kOdd[pick(20)];
+        return t;
+    };
+    auto corner = [&] {
+        const int32_t form = pick(14);
+        switch (form) {
+        case 0: case 1: case 2: return index();
+        case 3: case 4: case 5: return index() + "/" + index();
+        case 6: case 7: return index() + "/" + index() + "/" + index();
+        case 8: case 9: return index() + "//" + index();
+        case 10: return index() + "///" + index();
+        case 11: return "//" + index();
+        case 12: return "/" + index() + "/";
+        default: return index() + "/";
+        }
+    };
+    auto separator = [&] {
+        static const char* const kSeparators[] = {" ", " ", " ", " ", "  ", ",", ", ", " ,", "\t", ",,", " , "};
+        return std::string(kSeparators[pick(11)]);
+    };
+    static const char* const kKeywords[] = {"v", "v", "v", "V", "vt", "vt", "VT", "vT", "f", "f", "f", "F",
+                                            "g", "G", "usemtl", "USEMTL", "vn", "o", "s", "mtllib", "vp", "fo"};
+    std::string text;
+    const int32_t nblines = 300 + pick(300);
+    for (int32_t l = 0; l < nblines; ++l) {
+        std::string line;
+        const int32_t lead = pick(40);
+        if (lead == 0) line = " ";
+        else if (lead == 1) line = "  ";
+        else if (lead == 2) line = "\t";
+        else if (lead == 3) line = "#";
+        const int32_t which = pick(22);
+        std::string keyword = kKeywords[which];
+        const int32_t odd = pick(40);
+        if (odd == 0) keyword += ",";
+        else if (odd == 1) keyword += "(";
+        else if (odd == 2) keyword += "#";
+        else if (odd == 3) keyword += "x";
+        line += keyword;
+        const bool face = which >= 8 && which <= 11;
+        const bool name = which >= 12 && which <= 15;
+        int32_t nbarg = pick(6);
+        if (pick(60) == 0) nbarg = 100 + pick(100);  // a line near or over the reader's 511 characters
+        for (int32_t a = 0; a < nbarg; ++a) {
+            line += separator();
+            if (face) line += corner();
+            else if (name) line += pick(3) == 0 ? number() : "m" + std::to_string(pick(4));
+            else line += number();
+        }
+        if (pick(8) == 0) line += separator();
+        if (pick(20) == 0) line += " # comment";
+        line += pick(10) == 0 ? "\r\n" : "\n";
+        text += line;
+    }
+    if (pick(2) == 0) text.pop_back();  // no line feed at the end
+    return text;
+}
+
+// Compares every record of two importers; the text names the first
+// difference.
+std::string importerdifference(zu_timporter3d* a, zu_timporter3d* b)
+{
+    auto count = [](zu_txarray* list) { return list ? zu_xarray_getnbcell(list) : 0; };
+    auto texts = [](const char* x, const char* y) { return (x == nullptr) == (y == nullptr) && (!x || std::strcmp(x, y) == 0); };
+    if (count(a->materials) != count(b->materials)) return "material count";
+    for (int32_t m = 0; m < count(a->materials); ++m)
+        if (std::memcmp(zu_xarray_getcell(a->materials, m, 0), zu_xarray_getcell(b->materials, m, 0),
+                        sizeof(zu_timporter3dmaterial)) != 0)
+            return "material " + std::to_string(m);
+    if (count(a->objects) != count(b->objects)) return "object count";
+    for (int32_t n = 0; n < count(a->objects); ++n) {
+        const auto* oa = static_cast<zu_timporter3dobject*>(zu_xarray_getcell(a->objects, n, 0));
+        const auto* ob = static_cast<zu_timporter3dobject*>(zu_xarray_getcell(b->objects, n, 0));
+        const std::string where = "object " + std::to_string(n);
+        if (std::strcmp(oa->name, ob->name) != 0) return where + " name";
+        if (count(oa->vertices) != count(ob->vertices)) return where + " vertex count";
+        for (int32_t v = 0; v < count(oa->vertices); ++v) {
+            const auto* va = static_cast<zu_timporter3dvertex*>(zu_xarray_getcell(oa->vertices, v, 0));
+            const auto* vb = static_cast<zu_timporter3dvertex*>(zu_xarray_getcell(ob->vertices, v, 0));
+            if (std::memcmp(va, vb, sizeof(float) * 3) != 0 || va->weights || vb->weights)
+                return where + " vertex " + std::to_string(v);
+        }
+        if (count(oa->faces) != count(ob->faces)) return where + " face count";
+        for (int32_t f = 0; f < count(oa->faces); ++f) {
+            auto fa = *static_cast<zu_timporter3dface*>(zu_xarray_getcell(oa->faces, f, 0));
+            auto fb = *static_cast<zu_timporter3dface*>(zu_xarray_getcell(ob->faces, f, 0));
+            for (int32_t c = 0; c < ZU_IMPORTER3D_NBCHANNEL; ++c) {
+                if (!texts(fa.render[c], fb.render[c]) || !texts(fa.texture[c], fb.texture[c]))
+                    return where + " face " + std::to_string(f) + " texts";
+                fa.render[c] = fb.render[c] = nullptr;
+                fa.texture[c] = fb.texture[c] = nullptr;
+            }
+            if (std::memcmp(&fa, &fb, sizeof fa) != 0) return where + " face " + std::to_string(f);
+        }
+    }
+    return "";
+}
+
+TEST_F(Converter3d, PlainObjLinesReadInOnePassGiveTheGeneralReadingsRecords)
+{
+    std::mt19937 random(20261217);
+    int32_t faces = 0, vertices = 0;
+    // First, faces whose third corner ends by the reader's 511th character
+    // once each "//" has become "/0/" (its last digit then cut or not).
+    std::vector<std::string> fixed;
+    for (int32_t length = 500; length <= 514; ++length) {
+        std::string line = "f 2//2 3//3 ";
+        line += std::string(size_t(length - int32_t(line.size()) - 1), '0') + "4";
+        fixed.push_back("v 1 2 3\nv 4 5 6\nv 7 8 9\nv 1 1 1\nvt 0.5 0.5\nvt 1 1\nvt 0 0\n" + line + "\n");
+    }
+    for (int32_t round = 0; round < 150 + int32_t(fixed.size()); ++round) {
+        const std::string text = round < int32_t(fixed.size()) ? fixed[size_t(round)] : randomobj(random);
+        put("random.obj", text);
+        zu_timporter3d* fast = zu_converter3d_readobj("random.obj");
+        zu_timporter3d* general = zu_converter3d_readobjgeneral("random.obj");
+        ASSERT_NE(fast, nullptr);
+        ASSERT_NE(general, nullptr);
+        const std::string difference = importerdifference(fast, general);
+        for (int32_t n = 0; n < count(fast->objects); ++n) {
+            faces += count(object(fast, n)->faces);
+            vertices += count(object(fast, n)->vertices);
+        }
+        zu_importer3d_free(fast);
+        zu_importer3d_free(general);
+        ASSERT_EQ(difference, "") << "round " << round << ":\n" << text;
+    }
+    // The rounds held faces enough to have compared something.
+    EXPECT_GT(faces, 5000);
+    EXPECT_GT(vertices, 15000);
+}
+
+TEST_F(Converter3d, PlainObjNumbersReadAsTheNumberReadersReadThem)
+{
+    // Each vertex value of a plain line against zu_str_dectofloat on its text,
+    // each face index against zu_str_dectoint (through the index rules).
+    std::mt19937 random(7);
+    auto pick = [&](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    std::vector<std::string> values;
+    static const char* const kFixed[] = {"0", "-0", "+0", ".", "-", "+", "-.", "0.000000", "1.0000001", "123456789",
+                                         "16777217", "0.1", "0.3", "3.4028235e38", "99999999999999999999999999999999999999999",
+                                         "1.9999999", "0.0000005", "0.00000049", "7.", ".5", "-.5", "5-3", "1.2.3"};
+    for (const char* f : kFixed) values.emplace_back(f);
+    for (int32_t n = 0; n < 20000; ++n) {
+        std::string t = pick(3) == 0 ? "-" : "";
+        for (int32_t d = pick(12); d >= 0; --d) t += char('0' + pick(10));
+        if (pick(4) != 0) {
+            t += ".";
+            for (int32_t d = pick(10); d > 0; --d) t += char('0' + pick(10));
+        }
+        values.push_back(t);
+    }
+    std::string text;
+    for (const std::string& v : values) text += "v " + v + " 0 " + v + "\n";
+    // Only the vertices that faces use reach the importer: one face per value.
+    for (size_t n = 0; n < values.size(); ++n) text += "f " + std::to_string(n + 1) + " 1 1\n";
+    zu_timporter3d* i = obj(text, "numbers.obj");
+    ASSERT_NE(i, nullptr);
+    zu_timporter3dobject* o = object(i, 0);
+    ASSERT_EQ(count(o->faces), int32_t(values.size()));
+    for (size_t n = 0; n < values.size(); ++n) {
+        const float want = zu_str_dectofloat(values[n].c_str());
+        const P3 got = at(o, face(o, int32_t(n))->corners[0].vertex);
+        // x comes back as x; the OBJ z as the engine's -y.
+        const float x = got[0], z = -got[1];
+        ASSERT_EQ(std::memcmp(&x, &want, sizeof want), 0) << values[n];
+        ASSERT_EQ(std::memcmp(&z, &want, sizeof want), 0) << values[n];
+    }
 }
 
 TEST_F(Converter3d, AScriptBesideTheObjFileGivesItsOptionsAndMaterials)

@@ -1,4 +1,5 @@
 // The 3D importer's record, settings field and building operations.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -417,6 +418,60 @@ TEST_F(Importer3dTest, FacesVerticesWeightsAndTheirChannels)
     EXPECT_STREQ(w3->name, "c");
     EXPECT_EQ(w3->weight, 3);
     zu_importer3d_free(im);
+}
+
+TEST_F(Importer3dTest, ReservedListsGrowOnceAndTakeTheSameCells)
+{
+    // The same faces built with and without room given ahead (also room
+    // given after some cells are in, and room already there).
+    zu_timporter3d* plain = zu_importer3d_new();
+    zu_timporter3d* reserved = zu_importer3d_new();
+    zu_importer3d_objreserve(reserved, 10, 10);  // no object yet: nothing
+    for (zu_timporter3d* im : {plain, reserved}) {
+        zu_importer3d_materialinsert(im, "stone");
+        zu_importer3d_objinsert(im, "wall", 0, 0, 0);
+    }
+    zu_timporter3dobject* o = imp_object(reserved, 0);
+    auto face = [](zu_timporter3d* im, int32_t f) {
+        zu_importer3d_faceinsert(im, "stone", float(f), 1, 2, 3, float(-f), 5, 6, 7, 8);
+        zu_importer3d_faceinsertchannel(im, 255, 1, 2, 3, f % 2 ? "a/wood.tga" : "", "gm", 0.5f, float(f), 1, 0, 0, 1);
+    };
+    for (int32_t f = 0; f < 5; ++f) {
+        face(plain, f);
+        face(reserved, f);
+    }
+    zu_importer3d_objreserve(reserved, 3 * 995, 995);
+    EXPECT_EQ(zu_importer3d_nbvertex(o), 15);
+    EXPECT_EQ(zu_importer3d_nbface(o), 5);
+    EXPECT_EQ(o->vertices->nbcellmax, 3000);
+    EXPECT_EQ(o->faces->nbcellmax, 1000);
+    // The spare cells hold the fill the lists give their own spare cells.
+    const auto* spare = static_cast<const uint8_t*>(o->faces->data) + 5 * sizeof(zu_timporter3dface);
+    EXPECT_TRUE(std::all_of(spare, spare + 995 * sizeof(zu_timporter3dface), [](uint8_t b) { return b == 0x88; }));
+    zu_importer3d_objreserve(reserved, 30, 10);  // room there already: nothing
+    EXPECT_EQ(o->faces->nbcellmax, 1000);
+    const void* data = o->faces->data;
+    for (int32_t f = 5; f < 1000; ++f) {
+        face(plain, f);
+        face(reserved, f);
+    }
+    EXPECT_EQ(o->faces->data, data);  // no growth
+    zu_timporter3dobject* p = imp_object(plain, 0);
+    ASSERT_EQ(zu_importer3d_nbvertex(o), zu_importer3d_nbvertex(p));
+    ASSERT_EQ(zu_importer3d_nbface(o), zu_importer3d_nbface(p));
+    EXPECT_EQ(std::memcmp(o->vertices->data, p->vertices->data, 3000 * sizeof(zu_timporter3dvertex)), 0);
+    for (int32_t f = 0; f < 1000; ++f) {
+        zu_timporter3dface a = *zu_importer3d_getface(o, f), b = *zu_importer3d_getface(p, f);
+        ASSERT_STREQ(a.render[0], b.render[0]);
+        ASSERT_EQ(a.texture[0] == nullptr, b.texture[0] == nullptr);
+        if (a.texture[0]) {
+            ASSERT_STREQ(a.texture[0], b.texture[0]);
+        }
+        a.render[0] = b.render[0] = a.texture[0] = b.texture[0] = nullptr;
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << f;
+    }
+    zu_importer3d_free(plain);
+    zu_importer3d_free(reserved);
 }
 
 TEST_F(Importer3dTest, SceneOptionsCameraKeysLightsAndKeys)
