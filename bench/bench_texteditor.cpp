@@ -17,10 +17,8 @@
 #include "zu_benchcompare.h"
 #include "zu_benchscreen.h"
 #include "zu_bitmap.h"
-#include "zu_filememory.h"
-#include "zu_filevirtual.h"
-#include "zu_kestrune_filebuffer.h"
 #include "zu_screen.h"
+#include "zu_testpack.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
 #include "zu_winbox_texteditor_internal.h"
@@ -37,11 +35,7 @@ void setup()
     c.arena1Size = 512ull << 20;
     host::setConfig(c);
     zu_bench_screen(kW, kH);
-    zu_filememory_directinstall(ZU_KESTRUNE_FILEBUFFERNAME, zu_kestrune_filebuffer, zu_kestrune_filebuffersize);
-    zu_filevirtual_insert(ZU_KESTRUNE_FILEBUFFERNAME, 0);
-    zu_winbox_install();
-    zu_filevirtual_delete(zu_filevirtual_getnamedfilevirtual(ZU_KESTRUNE_FILEBUFFERNAME));
-    zu_filememory_uninstall(ZU_KESTRUNE_FILEBUFFERNAME);
+    zu_test_installtoolkit();
 }
 
 zu_ttexteditor* document(bool bitmaps)
