@@ -4,6 +4,7 @@
 // translucent immediate polygons drawn inside the level's display pass.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "zu_actor.h"
 #include "zu_automat.h"
@@ -104,14 +105,37 @@ void zu_baseed_gridlines(const zu_tbaseedcamera& cam, int32_t mode)
     const int32_t green = overlay_rgb(64, 128, 64);
     for (int32_t i = -128; i < 128; i += stride)
         overlay_line3d(cam, 0.0f, 256.0f * i, 0.0f, 0.0f, 256.0f * i + s, 0.0f, i % 5 == 0 ? red : grey);
+    // The ground plane's lines meet at the points (256 j, 0, 256 k): each
+    // point is projected once, a row of the plane at a time, and each line
+    // drawn from its two ends' projections as zu_render_fastline3d draws it
+    // (the ends 256 j + s are the next row's and column's points, exactly).
+    struct Seen {
+        float x, y, depth;
+    };
+    constexpr int32_t kMaxColumns = 257;
+    const int32_t columns = 256 / stride + 1;
+    Seen rows[2][kMaxColumns];
+    auto project = [&cam, columns, stride](Seen* row, float x) {
+        for (int32_t c = 0; c < columns; ++c)
+            zu_render_fastproject3d(cam.x, cam.y, cam.z, ptr_tbaseed.matrixa, x, 0.0f, 256.0f * (c * stride - 128),
+                                    &row[c].x, &row[c].y, &row[c].depth);
+    };
+    auto line = [](const Seen& a, const Seen& b, int32_t colour) {
+        if (!(a.depth >= 1.0f) && !(b.depth >= 1.0f)) return;
+        zu_render_fastline2d(a.x, a.y, b.x, b.y, colour);
+    };
+    Seen* row = rows[0];
+    Seen* next = rows[1];
+    project(row, 256.0f * -128);
     for (int32_t j = -128; j < 128; j += stride) {
-        const float x = 256.0f * j;
+        project(next, 256.0f * (j + stride));
         const int32_t along = j % 5 == 0 ? red : grey;
-        for (int32_t k = -128; k < 128; k += stride) {
-            const float z = 256.0f * k;
-            overlay_line3d(cam, x, 0.0f, z, x + s, 0.0f, z, k % 5 == 0 ? green : grey);
-            overlay_line3d(cam, x, 0.0f, z, x, 0.0f, z + s, along);
+        for (int32_t c = 0; c + 1 < columns; ++c) {
+            const int32_t k = c * stride - 128;
+            line(row[c], next[c], k % 5 == 0 ? green : grey);
+            line(row[c], row[c + 1], along);
         }
+        std::swap(row, next);
     }
 }
 
