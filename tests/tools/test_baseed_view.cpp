@@ -498,6 +498,61 @@ TEST_F(BaseedFrame, GridLinesDrawThePixelsOfThePlainLoop)
     zu_math_matrixfree(matrix);
 }
 
+// The overlays' sphere gives the back end the polygons of zu_render_sphere
+// of six segments, every vertex to the bit, and leaves the immediate
+// vertices as it does: spheres in view, cut by the near plane, partly out of
+// the clip rectangle and behind the camera.
+TEST_F(BaseedFrame, OverlaySpheresAreTheRenderersSpheres)
+{
+    zu_testrecord3d_install();
+    zu_eng3d_setclipping(3, 318, 3, 237, 32767);
+    Draws d{777u};
+    zu_tmatrix* matrix = zu_math_matrixnew();
+    struct Drawn {
+        std::vector<zu_trecord3dpoly> polygons;
+        int32_t nbvertex;
+        std::vector<float> vertices;  // what the immediate array holds after
+    };
+    auto draw = [](bool overlay, const float c[3], float radius) {
+        zu_testrecord3d_clear();
+        zu_eng3d_begin3d();
+        if (overlay) zu_baseed_sphere(c[0], c[1], c[2], radius);
+        else zu_render_sphere(c[0], c[1], c[2], radius, 6);
+        zu_eng3d_end3d();
+        Drawn out{zu_testrecord3d_polygons(), zu_render_getnbvertex(), {}};
+        for (int32_t i = 0; i < 4; ++i) {
+            zu_trendervertex v{};
+            zu_render_getvertex(i, &v);
+            out.vertices.insert(out.vertices.end(), {v.x, v.y, v.z, v.red, v.green, v.blue, v.u[0], v.v[0]});
+        }
+        return out;
+    };
+    int32_t drawn = 0;
+    for (int32_t n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        const int32_t turn[3] = {d.angle(), d.angle(), d.angle()};
+        zu_math_angletomatrixxzy(matrix, turn[0], turn[1], turn[2]);
+        const float eye[3] = {d.uniform(-500.0f, 500.0f), d.uniform(-500.0f, 500.0f), d.uniform(-500.0f, 500.0f)};
+        const float radius = n % 3 == 0 ? d.uniform(0.5f, 20.0f) : d.uniform(20.0f, 3000.0f);
+        const float centre[3] = {d.uniform(-2000.0f, 2000.0f), d.uniform(-2000.0f, 2000.0f),
+                                 d.uniform(-2000.0f, 2000.0f)};
+        zu_render_camera(eye[0], eye[1], eye[2], matrix);
+        zu_render_shader(0, 0, 64, 0, 255, 255, 3);
+        const Drawn plain = draw(false, centre, radius);
+        const Drawn overlay = draw(true, centre, radius);
+        drawn += !plain.polygons.empty();
+        ASSERT_EQ(overlay.polygons.size(), plain.polygons.size());
+        for (size_t p = 0; p < plain.polygons.size(); ++p) {
+            EXPECT_EQ(overlay.polygons[p].count, plain.polygons[p].count);
+            EXPECT_TRUE(overlay.polygons[p].v == plain.polygons[p].v) << p;
+        }
+        EXPECT_EQ(overlay.nbvertex, plain.nbvertex);
+        EXPECT_TRUE(overlay.vertices == plain.vertices);
+    }
+    EXPECT_GT(drawn, 10);
+    zu_math_matrixfree(matrix);
+}
+
 TEST_F(BaseedFrame, TheCursorMarkerAtTheCentreAtTheCursorOrNowhere)
 {
     zu_eng3d_setclipping(3, 318, 3, 237, 32767);
