@@ -168,6 +168,13 @@ void zu_render_fastpoint3d(float camx, float camy, float camz, const zu_tmatrix*
 void zu_render_fastline2d(float x1, float y1, float x2, float y2, int32_t color);
 void zu_render_fastline3d(float camx, float camy, float camz, const zu_tmatrix* matrix, float x1, float y1, float z1,
                           float x2, float y2, float z2, int32_t color);
+// The ends zu_render_fastline3d gives zu_render_fastline2d: the world point's
+// screen position relative to the clip rectangle's corner (*x, *y) and its
+// depth (*depth; a line whose two ends lie below 1.0 is not drawn). A caller
+// drawing many lines through shared points projects each point once and
+// draws the same pixels.
+void zu_render_fastproject3d(float camx, float camy, float camz, const zu_tmatrix* matrix, float x, float y, float z,
+                             float* sx, float* sy, float* depth);
 void zu_render_fastsphere2d(float x, float y, float radius, int32_t color);
 void zu_render_fastsphere3d(float camx, float camy, float camz, const zu_tmatrix* matrix, float x, float y, float z,
                             float radius, int32_t color);

@@ -156,6 +156,14 @@ void zu_render_fastline3d(float camx, float camy, float camz, const zu_tmatrix* 
     zu_render_fastline2d(ax, ay, bx, by, color);
 }
 
+void zu_render_fastproject3d(float camx, float camy, float camz, const zu_tmatrix* matrix, float x, float y, float z,
+                             float* sx, float* sy, float* depth)
+{
+    const View v = look(camx, camy, camz, matrix, x, y, z);
+    relative(v, sx, sy);
+    *depth = v.z;
+}
+
 void zu_render_fastsphere2d(float x, float y, float radius, int32_t color) { circle(x, y, radius, color); }
 
 void zu_render_fastsphere3d(float camx, float camy, float camz, const zu_tmatrix* matrix, float x, float y, float z,

@@ -105,6 +105,9 @@ int32_t zu_baseed_gridlabelvalues(const zu_tbaseedcamera& cam, int32_t axis, int
 // A path key's label: its index, with " - " and the path's name at the
 // middle key.
 std::string zu_baseed_pathkeylabel(int32_t key, int32_t count, const char* name);
+// The overlays' sphere: the polygons of zu_render_sphere (x, y, z, radius, 6),
+// from a unit table made once.
+void zu_baseed_sphere(float x, float y, float z, float radius);
 // The 3D shapes inside a level display pass: pass 0 the first, 1 the wire one.
 void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t pass);
 void zu_baseed_selectionoutline();

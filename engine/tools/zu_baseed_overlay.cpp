@@ -4,6 +4,7 @@
 // translucent immediate polygons drawn inside the level's display pass.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "zu_actor.h"
 #include "zu_automat.h"
@@ -77,6 +78,62 @@ void overlay_box(const float p[3], const float s[3], const int32_t a[3])
     }
 }
 
+// The overlay sphere's unit geometry, made once: the points (i, j) of
+// zu_render_sphere's six segments (polar angle 4096 i / 6, turn angle
+// 8192 j / 6, j from -1, where the first column starts, to 6) with their
+// texture coordinates, and its 36 polygons as lists of those points, in
+// zu_render_sphere's order.
+constexpr int32_t kSphereSegments = 6;
+constexpr int32_t kSphereColumns = kSphereSegments + 2;  // j from -1 to 6
+constexpr int32_t kSpherePoints = (kSphereSegments + 1) * kSphereColumns;
+constexpr int32_t kSpherePolygons = kSphereSegments * kSphereSegments;
+
+struct SphereUnit {
+    float sinpolar[kSpherePoints], cospolar[kSpherePoints];
+    float costurn[kSpherePoints], sinturn[kSpherePoints];
+    float u[kSpherePoints], v[kSpherePoints];
+    int8_t corner[kSpherePolygons][4];
+    int8_t count[kSpherePolygons];
+};
+
+const SphereUnit& sphereunit()
+{
+    static const SphereUnit unit = [] {
+        SphereUnit t{};
+        constexpr int32_t n = kSphereSegments;
+        auto at = [](int32_t i, int32_t j) { return int8_t(i * kSphereColumns + j + 1); };
+        for (int32_t i = 0; i <= n; ++i)
+            for (int32_t j = -1; j <= n; ++j) {
+                const int32_t a = static_cast<int32_t>(int64_t(4096) * i / n) & ZU_MATH_ANGLEMASK;
+                const int32_t b = static_cast<int32_t>(int64_t(8192) * j / n) & ZU_MATH_ANGLEMASK;
+                const int32_t k = at(i, j);
+                t.sinpolar[k] = zu_math_fsin[a];
+                t.cospolar[k] = zu_math_fcos[a];
+                t.costurn[k] = zu_math_fcos[b];
+                t.sinturn[k] = zu_math_fsin[b];
+                t.u[k] = 255.0f * static_cast<float>(j) / static_cast<float>(n);
+                t.v[k] = 255.0f * static_cast<float>(i) / static_cast<float>(n);
+            }
+        int32_t p = 0;
+        for (int32_t i = 1; i < n; ++i)
+            for (int32_t j = 0; j < n; ++j, ++p) {
+                t.corner[p][0] = at(i, j);
+                t.corner[p][1] = at(i, j - 1);
+                t.corner[p][2] = at(i - 1, j - 1);
+                t.corner[p][3] = at(i - 1, j);
+                t.count[p] = int8_t(i - 1 != 0 ? 4 : 3);
+            }
+        for (int32_t j = 0; j < n; ++j, ++p) {
+            t.corner[p][0] = at(n - 1, j);
+            t.corner[p][1] = at(n - 1, j + 1);
+            t.corner[p][2] = at(n, j + 1);
+            t.count[p] = 3;
+        }
+        return t;
+    }();
+    return unit;
+}
+
 void overlay_eventboxshader(zu_teventbox* box)
 {
     if (zu_eventbox_getcollisionid(box) == 0) overlay_shader(64, 0, 255, 0);
@@ -84,6 +141,28 @@ void overlay_eventboxshader(zu_teventbox* box)
 }
 
 }  // namespace
+
+void zu_baseed_sphere(float x, float y, float z, float radius)
+{
+    // The same polygons, vertices and texture coordinates as
+    // zu_render_sphere (x, y, z, radius, 6), each point placed once.
+    const SphereUnit& t = sphereunit();
+    float px[kSpherePoints], py[kSpherePoints], pz[kSpherePoints];
+    for (int32_t k = 0; k < kSpherePoints; ++k) {
+        px[k] = x + radius * t.costurn[k] * t.sinpolar[k];
+        py[k] = y + radius * t.cospolar[k];
+        pz[k] = z + radius * t.sinturn[k] * t.sinpolar[k];
+    }
+    for (int32_t p = 0; p < kSpherePolygons; ++p) {
+        zu_render_begin(ZU_RENDER_WORLDCULL);
+        for (int32_t c = 0; c < t.count[p]; ++c) {
+            const int32_t k = t.corner[p][c];
+            zu_render_vertex(px[k], py[k], pz[k], 255.0f, 255.0f, 255.0f);
+            zu_render_mapchannel(t.u[k], t.v[k]);
+        }
+        zu_render_end();
+    }
+}
 
 std::string zu_baseed_pathkeylabel(int32_t key, int32_t count, const char* name)
 {
@@ -104,14 +183,37 @@ void zu_baseed_gridlines(const zu_tbaseedcamera& cam, int32_t mode)
     const int32_t green = overlay_rgb(64, 128, 64);
     for (int32_t i = -128; i < 128; i += stride)
         overlay_line3d(cam, 0.0f, 256.0f * i, 0.0f, 0.0f, 256.0f * i + s, 0.0f, i % 5 == 0 ? red : grey);
+    // The ground plane's lines meet at the points (256 j, 0, 256 k): each
+    // point is projected once, a row of the plane at a time, and each line
+    // drawn from its two ends' projections as zu_render_fastline3d draws it
+    // (the ends 256 j + s are the next row's and column's points, exactly).
+    struct Seen {
+        float x, y, depth;
+    };
+    constexpr int32_t kMaxColumns = 257;
+    const int32_t columns = 256 / stride + 1;
+    Seen rows[2][kMaxColumns];
+    auto project = [&cam, columns, stride](Seen* row, float x) {
+        for (int32_t c = 0; c < columns; ++c)
+            zu_render_fastproject3d(cam.x, cam.y, cam.z, ptr_tbaseed.matrixa, x, 0.0f, 256.0f * (c * stride - 128),
+                                    &row[c].x, &row[c].y, &row[c].depth);
+    };
+    auto line = [](const Seen& a, const Seen& b, int32_t colour) {
+        if (!(a.depth >= 1.0f) && !(b.depth >= 1.0f)) return;
+        zu_render_fastline2d(a.x, a.y, b.x, b.y, colour);
+    };
+    Seen* row = rows[0];
+    Seen* next = rows[1];
+    project(row, 256.0f * -128);
     for (int32_t j = -128; j < 128; j += stride) {
-        const float x = 256.0f * j;
+        project(next, 256.0f * (j + stride));
         const int32_t along = j % 5 == 0 ? red : grey;
-        for (int32_t k = -128; k < 128; k += stride) {
-            const float z = 256.0f * k;
-            overlay_line3d(cam, x, 0.0f, z, x + s, 0.0f, z, k % 5 == 0 ? green : grey);
-            overlay_line3d(cam, x, 0.0f, z, x, 0.0f, z + s, along);
+        for (int32_t c = 0; c + 1 < columns; ++c) {
+            const int32_t k = c * stride - 128;
+            line(row[c], next[c], k % 5 == 0 ? green : grey);
+            line(row[c], row[c + 1], along);
         }
+        std::swap(row, next);
     }
 }
 
@@ -179,7 +281,7 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
             zu_actor_getfirstang(actor, &a[0], &a[1], &a[2]);
             overlay_shader(64, 0, 0, 128);
             if (s[0] >= 0.5f || s[1] >= 0.5f || s[2] >= 0.5f) overlay_box(p, s, a);
-            else if (radius >= 0.5f) zu_render_sphere(p[0], p[1], p[2], radius, 6);
+            else if (radius >= 0.5f) zu_baseed_sphere(p[0], p[1], p[2], radius);
         }
     }
     if (zu_baseed_option("baseeditor_displaypath", 1)) {
@@ -192,7 +294,7 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
                 float x, y, z;
                 int32_t ax, ay, az;
                 zu_path_getkey(path, k, &x, &y, &z, &ax, &ay, &az);
-                zu_render_sphere(x, y, z, 10.0f, 6);
+                zu_baseed_sphere(x, y, z, 10.0f);
             }
         }
     }
@@ -205,7 +307,7 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
             for (int32_t n = 0; n < zu_pathfind_getnbnode(graph); ++n) {
                 float x, y, z;
                 zu_pathfind_getnodepos(graph, n, &x, &y, &z);
-                zu_render_sphere(x, y, z, zu_pathfind_getnoderadius(graph, n), 6);
+                zu_baseed_sphere(x, y, z, zu_pathfind_getnoderadius(graph, n));
             }
         }
     }
@@ -225,7 +327,7 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
                 overlay_box(p, s, a);
             } else if (type == 1) {
                 overlay_eventboxshader(box);
-                zu_render_sphere(p[0], p[1], p[2], zu_eventbox_getradius(box), 6);
+                zu_baseed_sphere(p[0], p[1], p[2], zu_eventbox_getradius(box));
             }
         }
     }
@@ -235,7 +337,7 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
         for (int32_t i = 0; i < zu_base_getnblight(level); ++i) {
             float x, y, z;
             zu_light_getpos(zu_base_getindexedlight(level, i), &x, &y, &z);
-            zu_render_sphere(x, y, z, 10.0f, 6);
+            zu_baseed_sphere(x, y, z, 10.0f);
         }
         if (edged) {
             overlay_shader(16, 255, 255, 0);
@@ -243,7 +345,7 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
                 zu_tlight* light = zu_base_getindexedlight(level, i);
                 float x, y, z;
                 zu_light_getpos(light, &x, &y, &z);
-                zu_render_sphere(x, y, z, zu_light_getradius(light), 6);
+                zu_baseed_sphere(x, y, z, zu_light_getradius(light));
             }
         }
     }
@@ -253,7 +355,7 @@ void zu_baseed_overlay3d(zu_tbase* level, const zu_tbaseedcamera& cam, int32_t p
         for (int32_t i = 0; i < zu_base_getnbshadow(level); ++i) {
             float x, y, z;
             zu_base_getshadowpos(level, i, &x, &y, &z);
-            zu_render_sphere(x, y, z, 10.0f, 6);
+            zu_baseed_sphere(x, y, z, 10.0f);
         }
     }
 }

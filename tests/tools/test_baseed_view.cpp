@@ -434,6 +434,125 @@ TEST_F(BaseedFrame, PathKeyLabelsNameTheMiddleKey)
     EXPECT_EQ(zu_baseed_pathkeylabel(0, 1, nullptr), "0 - ");
 }
 
+// A fixed stream of test values (the same on every run and compiler).
+struct Draws {
+    uint32_t state;
+    float uniform(float low, float high)
+    {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * float(state >> 8) / 16777216.0f;
+    }
+    int32_t angle()
+    {
+        state = state * 1664525u + 1013904223u;
+        return int32_t(state >> 19);  // 0 to 8191
+    }
+};
+
+// The grid's plane projects each point once; its frame buffer is the plain
+// loop's of zu_render_fastline3d, bit for bit, from cameras of every kind:
+// high above the plane, on it, below it, crossing it, in the four views'
+// step and the single view's, through narrow and wide fields of view.
+TEST_F(BaseedFrame, GridLinesDrawThePixelsOfThePlainLoop)
+{
+    Draws d{12345u};
+    zu_tmatrix* matrix = zu_math_matrixnew();
+    std::vector<uint8_t> fast, plain;
+    int32_t drawn = 0;
+    auto frame = [] {
+        const auto* b = static_cast<const uint8_t*>(zu_screen_getbuffer());
+        return std::vector<uint8_t>(b, b + size_t(SW) * SH * 2);
+    };
+    for (int32_t n = 0; n < 24; ++n) {
+        const int32_t mode = n % 3 == 2 ? ZU_BASEED_VIEWFRAMED : ZU_BASEED_VIEWFOUR;
+        const float height = n % 4 == 0 ? d.uniform(-2.0f, 2.0f) : d.uniform(-20000.0f, 20000.0f);
+        const zu_tbaseedcamera cam{
+            d.uniform(-40000.0f, 40000.0f), height, d.uniform(-40000.0f, 40000.0f), d.angle(), d.angle(), d.angle()};
+        SCOPED_TRACE(n);
+        zu_eng3d_setclipping(n % 2 ? 3 : 322, n % 2 ? 318 : 636, n % 2 ? 3 : 242, n % 2 ? 237 : 476, 32767);
+        zu_eng3d_setfov(n % 5 == 0 ? 256 : 2048);
+        clear();
+        zu_baseed_gridlines(cam, mode);
+        fast = frame();
+        // The plain loop: the vertical axis, then the plane cell by cell.
+        clear();
+        const float s = mode == ZU_BASEED_VIEWFOUR ? 512.0f : 256.0f;
+        const int32_t stride = mode == ZU_BASEED_VIEWFOUR ? 2 : 1;
+        const int32_t grey = rgb(64, 64, 64), red = rgb(128, 64, 64), green = rgb(64, 128, 64);
+        zu_math_angletomatrixxzy(matrix, cam.ax, cam.ay, cam.az);
+        auto line = [&](float x1, float y1, float z1, float x2, float y2, float z2, int32_t colour) {
+            zu_render_fastline3d(cam.x, cam.y, cam.z, matrix, x1, y1, z1, x2, y2, z2, colour);
+        };
+        for (int32_t i = -128; i < 128; i += stride) line(0, 256.0f * i, 0, 0, 256.0f * i + s, 0, i % 5 ? grey : red);
+        for (int32_t j = -128; j < 128; j += stride)
+            for (int32_t k = -128; k < 128; k += stride) {
+                const float x = 256.0f * j, z = 256.0f * k;
+                line(x, 0, z, x + s, 0, z, k % 5 ? grey : green);
+                line(x, 0, z, x, 0, z + s, j % 5 ? grey : red);
+            }
+        plain = frame();
+        drawn += nonblack(0, 0, SW - 1, SH - 1) > 0;
+        EXPECT_TRUE(fast == plain);
+    }
+    EXPECT_GT(drawn, 16);  // most cameras see some of the grid
+    zu_math_matrixfree(matrix);
+}
+
+// The overlays' sphere gives the back end the polygons of zu_render_sphere
+// of six segments, every vertex to the bit, and leaves the immediate
+// vertices as it does: spheres in view, cut by the near plane, partly out of
+// the clip rectangle and behind the camera.
+TEST_F(BaseedFrame, OverlaySpheresAreTheRenderersSpheres)
+{
+    zu_testrecord3d_install();
+    zu_eng3d_setclipping(3, 318, 3, 237, 32767);
+    Draws d{777u};
+    zu_tmatrix* matrix = zu_math_matrixnew();
+    struct Drawn {
+        std::vector<zu_trecord3dpoly> polygons;
+        int32_t nbvertex;
+        std::vector<float> vertices;  // what the immediate array holds after
+    };
+    auto draw = [](bool overlay, const float c[3], float radius) {
+        zu_testrecord3d_clear();
+        zu_eng3d_begin3d();
+        if (overlay) zu_baseed_sphere(c[0], c[1], c[2], radius);
+        else zu_render_sphere(c[0], c[1], c[2], radius, 6);
+        zu_eng3d_end3d();
+        Drawn out{zu_testrecord3d_polygons(), zu_render_getnbvertex(), {}};
+        for (int32_t i = 0; i < 4; ++i) {
+            zu_trendervertex v{};
+            zu_render_getvertex(i, &v);
+            out.vertices.insert(out.vertices.end(), {v.x, v.y, v.z, v.red, v.green, v.blue, v.u[0], v.v[0]});
+        }
+        return out;
+    };
+    int32_t drawn = 0;
+    for (int32_t n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        const int32_t turn[3] = {d.angle(), d.angle(), d.angle()};
+        zu_math_angletomatrixxzy(matrix, turn[0], turn[1], turn[2]);
+        const float eye[3] = {d.uniform(-500.0f, 500.0f), d.uniform(-500.0f, 500.0f), d.uniform(-500.0f, 500.0f)};
+        const float radius = n % 3 == 0 ? d.uniform(0.5f, 20.0f) : d.uniform(20.0f, 3000.0f);
+        const float centre[3] = {d.uniform(-2000.0f, 2000.0f), d.uniform(-2000.0f, 2000.0f),
+                                 d.uniform(-2000.0f, 2000.0f)};
+        zu_render_camera(eye[0], eye[1], eye[2], matrix);
+        zu_render_shader(0, 0, 64, 0, 255, 255, 3);
+        const Drawn plain = draw(false, centre, radius);
+        const Drawn overlay = draw(true, centre, radius);
+        drawn += !plain.polygons.empty();
+        ASSERT_EQ(overlay.polygons.size(), plain.polygons.size());
+        for (size_t p = 0; p < plain.polygons.size(); ++p) {
+            EXPECT_EQ(overlay.polygons[p].count, plain.polygons[p].count);
+            EXPECT_TRUE(overlay.polygons[p].v == plain.polygons[p].v) << p;
+        }
+        EXPECT_EQ(overlay.nbvertex, plain.nbvertex);
+        EXPECT_TRUE(overlay.vertices == plain.vertices);
+    }
+    EXPECT_GT(drawn, 10);
+    zu_math_matrixfree(matrix);
+}
+
 TEST_F(BaseedFrame, TheCursorMarkerAtTheCentreAtTheCursorOrNowhere)
 {
     zu_eng3d_setclipping(3, 318, 3, 237, 32767);
