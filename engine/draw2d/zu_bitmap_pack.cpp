@@ -374,7 +374,9 @@ void zu_bitmap_crunch(zu_tbitmap* b, int32_t kind)
 {
     if (!b || kind < 0 || kind > 11) return;
     if (kind == 0) {
-        zu_bitmap_decrunch(b);
+        // A raw picture has nothing to unpack (the per-pixel calls ask this
+        // of every pixel).
+        if (b->crunch != 0) zu_bitmap_decrunch(b);
         return;
     }
     if (kind == b->crunch) return;

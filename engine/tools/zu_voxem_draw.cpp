@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zu_bitmap.h"
+#include "zu_bitmap_pixel.h"
 #include "zu_driver.h"
 #include "zu_math.h"
 #include "zu_mouse.h"
@@ -251,13 +252,6 @@ struct voxemdraw_reference {
     int32_t a, r, g, b;
 };
 
-bool voxemdraw_matches(int32_t x, int32_t y, const voxemdraw_reference& c)
-{
-    int32_t a = 0, r = 0, g = 0, b = 0;
-    zu_bitmap_getpixel(ptr_tvoxem->picture, x, y, &a, &r, &g, &b);
-    return zu_voxem_colormatch(a, r, g, b, c.a, c.r, c.g, c.b, ptr_tvoxem->precision) != 0;
-}
-
 voxemdraw_reference voxemdraw_under(int32_t x, int32_t y)
 {
     voxemdraw_reference c{};
@@ -265,41 +259,204 @@ voxemdraw_reference voxemdraw_under(int32_t x, int32_t y)
     return c;
 }
 
+// The colour test and the painting of one fill. Both depend only on a
+// pixel's stored bytes (the reference, precision, brush colour, mode, write
+// mask and palette stay the same through a fill), so each keeps its last
+// answer for the bytes it last saw: a region of one colour is tested and
+// painted by comparing and copying bytes, with the same results as testing
+// every pixel through getpixel and painting it through drawpixel.
+class voxemdraw_filler {
+public:
+    voxemdraw_filler(int32_t cx, int32_t cy)
+        : m_b(ptr_tvoxem->picture), m_ref(voxemdraw_under(cx, cy)), m_w(zu_bitmap_getsizex(m_b)),
+          m_h(zu_bitmap_getsizey(m_b))
+    {
+        zu_bitmap_crunch(m_b, 0);
+        m_bpp = zu_bitmap_bytesperpixel(zu_bitmap_getbitpixel(m_b));
+        m_pixels = zu_bitmap_getpicture(m_b);
+        if (m_bpp < 1 || m_bpp > 4) m_pixels = nullptr;
+    }
+    int32_t width() const { return m_w; }
+    int32_t height() const { return m_h; }
+
+    bool matches(int32_t x, int32_t y)
+    {
+        if (!m_pixels || x < 0 || x >= m_w || y < 0 || y >= m_h) return slowmatch(x, y);
+        const uint32_t key = bytes(x, y);
+        if (!m_matchknown || key != m_matchkey) {
+            m_matchkey = key;
+            m_match = slowmatch(x, y);
+            m_matchknown = true;
+        }
+        return m_match;
+    }
+    // The test, then the painting when it matches: false when it does not.
+    bool fill(int32_t x, int32_t y)
+    {
+        if (!m_pixels || x < 0 || x >= m_w || y < 0 || y >= m_h) {
+            if (!slowmatch(x, y)) return false;
+            slowpaint(x, y);
+            return true;
+        }
+        const uint32_t key = bytes(x, y);
+        if (!m_matchknown || key != m_matchkey) {
+            m_matchkey = key;
+            m_match = slowmatch(x, y);
+            m_matchknown = true;
+        }
+        if (!m_match) return false;
+        if (m_paintknown && key == m_paintkey) {
+            store(at(x, y), m_painted);
+            return true;
+        }
+        slowpaint(x, y);
+        m_paintkey = key;
+        m_painted = bytes(x, y);
+        m_paintknown = true;
+        return true;
+    }
+    // fill() from x by step (1 or -1) up to end (excluded) in a row inside
+    // the picture: where it stopped (end when every pixel was filled).
+    int32_t span(int32_t x, int32_t y, int32_t step, int32_t end)
+    {
+        switch (m_bpp) {
+            case 4: return spanof<4>(x, y, step, end);
+            case 3: return spanof<3>(x, y, step, end);
+            case 2: return spanof<2>(x, y, step, end);
+            default: return spanof<1>(x, y, step, end);
+        }
+    }
+    bool direct(int32_t y) const { return m_pixels && y >= 0 && y < m_h; }
+
+private:
+    uint8_t* at(int32_t x, int32_t y) const { return m_pixels + (size_t(y) * size_t(m_w) + size_t(x)) * size_t(m_bpp); }
+    uint32_t bytes(int32_t x, int32_t y) const
+    {
+        const uint8_t* p = at(x, y);
+        switch (m_bpp) {
+            case 4: {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                return v;
+            }
+            case 3: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            case 2: return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+            default: return p[0];
+        }
+    }
+    void store(uint8_t* p, uint32_t v) const
+    {
+        switch (m_bpp) {
+            case 4: std::memcpy(p, &v, 4); break;
+            case 3: p[2] = uint8_t(v >> 16); [[fallthrough]];
+            case 2: p[1] = uint8_t(v >> 8); [[fallthrough]];
+            default: p[0] = uint8_t(v); break;
+        }
+    }
+    template <int B>
+    int32_t spanof(int32_t x, int32_t y, int32_t step, int32_t end)
+    {
+        for (; x != end; x += step) {
+            uint8_t* p = at(x, y);
+            uint32_t key = p[0];
+            if constexpr (B == 4) std::memcpy(&key, p, 4);
+            if constexpr (B == 3) key |= uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            if constexpr (B == 2) key |= uint32_t(p[1]) << 8;
+            if (!m_matchknown || key != m_matchkey) {
+                m_matchkey = key;
+                m_match = slowmatch(x, y);
+                m_matchknown = true;
+            }
+            if (!m_match) return x;
+            if (m_paintknown && key == m_paintkey) {
+                if constexpr (B == 4) {
+                    std::memcpy(p, &m_painted, 4);
+                } else {
+                    p[0] = uint8_t(m_painted);
+                    if constexpr (B >= 2) p[1] = uint8_t(m_painted >> 8);
+                    if constexpr (B >= 3) p[2] = uint8_t(m_painted >> 16);
+                }
+                continue;
+            }
+            slowpaint(x, y);
+            m_paintkey = key;
+            m_painted = bytes(x, y);
+            m_paintknown = true;
+        }
+        return x;
+    }
+    bool slowmatch(int32_t x, int32_t y) const
+    {
+        int32_t a = 0, r = 0, g = 0, b = 0;
+        zu_bitmap_getpixel(m_b, x, y, &a, &r, &g, &b);
+        return zu_voxem_colormatch(a, r, g, b, m_ref.a, m_ref.r, m_ref.g, m_ref.b, ptr_tvoxem->precision) != 0;
+    }
+    static void slowpaint(int32_t x, int32_t y) { voxemdraw_plainpixel(x, y); }
+
+    zu_tbitmap* m_b;
+    voxemdraw_reference m_ref;
+    int32_t m_w, m_h, m_bpp = 0;
+    uint8_t* m_pixels = nullptr;
+    bool m_matchknown = false, m_match = false, m_paintknown = false;
+    uint32_t m_matchkey = 0, m_paintkey = 0, m_painted = 0;
+};
+
 // The runs of one row on both sides of the column cx: false when the row's
 // own start pixel does not match.
-bool voxemdraw_row(int32_t cx, int32_t y, const voxemdraw_reference& c)
+bool voxemdraw_row(voxemdraw_filler& f, int32_t cx, int32_t y)
 {
-    const int32_t w = zu_bitmap_getsizex(ptr_tvoxem->picture);
-    if (!voxemdraw_matches(cx, y, c)) return false;
-    for (int32_t x = cx; x < w && voxemdraw_matches(x, y, c); ++x) voxemdraw_plainpixel(x, y);
-    for (int32_t x = cx - 1; x >= 0 && voxemdraw_matches(x, y, c); --x) voxemdraw_plainpixel(x, y);
+    const int32_t w = f.width();
+    if (!f.matches(cx, y)) return false;
+    // Pixels beside the picture one by one, those inside by runs.
+    int32_t x = cx;
+    for (; x < 0 && x < w && f.fill(x, y); ++x) {
+    }
+    if (x >= 0 && x < w) {
+        if (f.direct(y)) f.span(x, y, 1, w);
+        else
+            for (; x < w && f.fill(x, y); ++x) {
+            }
+    }
+    x = cx - 1;
+    for (; x >= w && f.fill(x, y); --x) {
+    }
+    if (x >= 0 && x < w) {
+        if (f.direct(y)) f.span(x, y, -1, -1);
+        else
+            for (; x >= 0 && f.fill(x, y); --x) {
+            }
+    }
     return true;
 }
 
 void voxemdraw_fillarea(int32_t cx, int32_t cy)
 {
-    const voxemdraw_reference c = voxemdraw_under(cx, cy);
-    const int32_t h = zu_bitmap_getsizey(ptr_tvoxem->picture);
+    voxemdraw_filler f(cx, cy);
+    const int32_t h = f.height();
     for (int32_t y = cy; y < h; ++y)
-        if (!voxemdraw_row(cx, y, c)) break;
+        if (!voxemdraw_row(f, cx, y)) break;
     for (int32_t y = cy - 1; y >= 0; --y)
-        if (!voxemdraw_row(cx, y, c)) break;
+        if (!voxemdraw_row(f, cx, y)) break;
 }
 
 void voxemdraw_fillh(int32_t cx, int32_t cy)
 {
-    const voxemdraw_reference c = voxemdraw_under(cx, cy);
-    const int32_t w = zu_bitmap_getsizex(ptr_tvoxem->picture);
-    for (int32_t x = cx; x < w && voxemdraw_matches(x, cy, c); ++x) voxemdraw_plainpixel(x, cy);
-    for (int32_t x = cx - 1; x >= 0 && voxemdraw_matches(x, cy, c); --x) voxemdraw_plainpixel(x, cy);
+    voxemdraw_filler f(cx, cy);
+    const int32_t w = f.width();
+    for (int32_t x = cx; x < w && f.fill(x, cy); ++x) {
+    }
+    for (int32_t x = cx - 1; x >= 0 && f.fill(x, cy); --x) {
+    }
 }
 
 void voxemdraw_fillv(int32_t cx, int32_t cy)
 {
-    const voxemdraw_reference c = voxemdraw_under(cx, cy);
-    const int32_t h = zu_bitmap_getsizey(ptr_tvoxem->picture);
-    for (int32_t y = cy; y < h && voxemdraw_matches(cx, y, c); ++y) voxemdraw_plainpixel(cx, y);
-    for (int32_t y = cy - 1; y >= 0 && voxemdraw_matches(cx, y, c); --y) voxemdraw_plainpixel(cx, y);
+    voxemdraw_filler f(cx, cy);
+    const int32_t h = f.height();
+    for (int32_t y = cy; y < h && f.fill(cx, y); ++y) {
+    }
+    for (int32_t y = cy - 1; y >= 0 && f.fill(cx, y); --y) {
+    }
 }
 
 // A fill tool: the fill from the pointer in every frame the left button is

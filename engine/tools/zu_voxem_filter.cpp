@@ -1,6 +1,10 @@
 // The paint tool's pixel filters on rectangles chosen with the pointer (see
 // zu_voxem.h).
+#include <new>
+#include <vector>
+
 #include "zu_bitmap.h"
+#include "zu_bitmap_pixel.h"
 #include "zu_driver.h"
 #include "zu_mouse.h"
 #include "zu_numeric.h"
@@ -64,25 +68,87 @@ void voxemfilter_run(F f)
 void zu_voxem_filtersmooth()
 {
     voxemfilter_run([](point a, point b) {
-        zu_tbitmap* copy = zu_bitmap_copy(ptr_tvoxem->picture);
-        if (!copy) {
+        // Each pixel becomes 8 times itself plus its eight neighbours (read
+        // at the picture's edge for those beyond it), over 16, from the
+        // picture as it was before: the rectangle and its border are decoded
+        // once. Pixels outside the picture are not written.
+        zu_tbitmap* picture = ptr_tvoxem->picture;
+        const int32_t w = zu_bitmap_getsizex(picture), h = zu_bitmap_getsizey(picture);
+        if (a.x < 0) a.x = 0;
+        if (a.y < 0) a.y = 0;
+        if (b.x > w - 1) b.x = w - 1;
+        if (b.y > h - 1) b.y = h - 1;
+        if (a.x > b.x || a.y > b.y) return;
+        zu_bitmap_crunch(picture, 0);
+        const int32_t depth = zu_bitmap_getbitpixel(picture);
+        const int32_t bpp = zu_bitmap_bytesperpixel(depth);
+        const uint8_t* pixels = zu_bitmap_getpicture(picture);
+        const uint8_t* palette = picture->palette;
+        // Without pixels or a palette no pixel is written.
+        if (!bpp || !pixels || !palette) return;
+        const int32_t x0 = a.x > 0 ? a.x - 1 : 0, y0 = a.y > 0 ? a.y - 1 : 0;
+        const int32_t x1 = b.x < w - 1 ? b.x + 1 : w - 1, y1 = b.y < h - 1 ? b.y + 1 : h - 1;
+        const size_t cw = size_t(x1 - x0 + 1), ch = size_t(y1 - y0 + 1);
+        // Decoded channels are 0 to 255: four bytes a pixel.
+        struct argb {
+            uint8_t a, r, g, b;
+        };
+        std::vector<argb> before;
+        try {
+            before.resize(cw * ch);
+        } catch (const std::bad_alloc&) {
             zu_report_outofmemory("zu_voxem_filtersmooth");
             return;
         }
-        static const int32_t kNeighbours[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-        voxemfilter_each(a, b, [copy](int32_t x, int32_t y, int32_t* c) {
-            int32_t sum[4] = {0, 0, 0, 0};
-            int32_t p[4] = {0, 0, 0, 0};
-            zu_bitmap_getpixel(copy, x, y, &p[0], &p[1], &p[2], &p[3]);
-            for (int32_t k = 0; k < 4; ++k) sum[k] = 8 * p[k];
-            for (const auto& n : kNeighbours) {
-                zu_bitmap_getpixel(copy, x + n[0], y + n[1], &p[0], &p[1], &p[2], &p[3]);
-                for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
+        for (int32_t y = y0; y <= y1; ++y) {
+            const uint8_t* row = pixels + (size_t(y) * size_t(w) + size_t(x0)) * size_t(bpp);
+            argb* out = &before[size_t(y - y0) * cw];
+            for (size_t x = 0; x < cw; ++x) {
+                const zu_tdrawcolor c = zu_bitmap_decodeany(depth, row + x * size_t(bpp), palette);
+                out[x] = {uint8_t(c.a), uint8_t(c.r), uint8_t(c.g), uint8_t(c.b)};
             }
-            for (int32_t k = 0; k < 4; ++k) c[k] = sum[k] >> 4;
-            return true;
-        });
-        zu_bitmap_free(copy);
+        }
+        // A row of the decoded part, and a column's index in it, the
+        // picture's edge read for those beyond it.
+        const auto row = [&](int32_t y) {
+            y = y < 0 ? 0 : (y > h - 1 ? h - 1 : y);
+            return &before[size_t(y - y0) * cw];
+        };
+        const auto column = [&](int32_t x) { return size_t((x < 0 ? 0 : (x > w - 1 ? w - 1 : x)) - x0); };
+        // With every channel written, a row's colours go through the bitmap's
+        // span routine, as drawpixel combines one pixel (same mode, unit
+        // modulators); otherwise pixel by pixel under the write mask.
+        const bool wholerows = (zu_bitmap_getglobalflag() & 15) == 15;
+        int32_t mode = ptr_tvoxem->drawmode;
+        if (mode < 0 || mode >= ZU_DRAWMODE_COUNT) mode = 0;
+        const zu_tdrawcolor unit = zu_drawmode_normalise({255, 255, 255, 255}, ZU_DRAW_PIXEL);
+        std::vector<zu_tdrawcolor> colours(wholerows ? size_t(b.x - a.x + 1) : 0);
+        for (int32_t y = a.y; y <= b.y; ++y) {
+            const argb* up = row(y - 1);
+            const argb* mid = row(y);
+            const argb* down = row(y + 1);
+            for (int32_t x = a.x; x <= b.x; ++x) {
+                const size_t l = column(x - 1), c = column(x), r = column(x + 1);
+                const argb* n[8] = {&up[l], &up[c], &up[r], &mid[l], &mid[r], &down[l], &down[c], &down[r]};
+                int32_t sa = 8 * mid[c].a, sr = 8 * mid[c].r, sg = 8 * mid[c].g, sb = 8 * mid[c].b;
+                for (const argb* p : n) {
+                    sa += p->a;
+                    sr += p->r;
+                    sg += p->g;
+                    sb += p->b;
+                }
+                if (wholerows) colours[size_t(x - a.x)] = {sa >> 4, sr >> 4, sg >> 4, sb >> 4};
+                else voxemfilter_write(x, y, sa >> 4, sr >> 4, sg >> 4, sb >> 4);
+            }
+            if (!wholerows) continue;
+            uint8_t* target = zu_bitmap_getpicture(picture) + (size_t(y) * size_t(w) + size_t(a.x)) * size_t(bpp);
+            zu_drawmode_dispatch(mode, [&]<int M>() {
+                zu_bitmap_depthdispatch(depth, [&]<int D>() {
+                    zu_bitmap_span<M, ZU_DRAW_PIXEL, D>(target, colours.data(), 1, nullptr, b.x - a.x + 1, unit,
+                                                         palette);
+                });
+            });
+        }
     });
 }
 

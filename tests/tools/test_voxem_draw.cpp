@@ -267,3 +267,137 @@ TEST_F(VoxemDraw, ToolsDoNothingWhileTheToolIsClosed)
 }
 
 }  // namespace voxemdrawtest
+
+namespace voxemdrawtest {
+
+// The fills and Smooth against the plain per-pixel forms (every pixel tested
+// through getpixel and the colour test, written through drawpixel; Smooth's
+// nine reads of a copy), on random pictures of every depth with few colours
+// (so that regions form), random modes, write masks, precisions, brush
+// colours and points: the stored bytes must be the same.
+class VoxemFastRoads : public VoxemRig {
+protected:
+    uint32_t m_seed = 12345;
+    int32_t next(int32_t n)
+    {
+        m_seed = m_seed * 1664525u + 1013904223u;
+        return int32_t((m_seed >> 8) % uint32_t(n));
+    }
+    zu_tbitmap* randompicture(int32_t depth, int32_t w, int32_t h)
+    {
+        zu_tbitmap* b = zu_bitmap_create("Random", w, h, depth);
+        for (int32_t i = 0; i < 256; ++i) zu_bitmap_setpalette(b, i, next(256), next(256), next(256), next(256));
+        Pixel colours[4];
+        for (Pixel& c : colours) c = {next(2) ? 255 : next(256), next(256), next(256), next(256)};
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const Pixel& c = colours[next(5) == 0 ? next(4) : (x / 4 + y / 3) % 4];
+                zu_bitmap_drawpixel(b, x, y, c.a, c.r, c.g, c.b, 0, 255, 255, 255, 255);
+            }
+        return b;
+    }
+    static std::vector<uint8_t> bytes(zu_tbitmap* b)
+    {
+        zu_bitmap_crunch(b, 0);
+        const uint8_t* p = zu_bitmap_getpicture(b);
+        const size_t n = size_t(zu_bitmap_calculatepixelsize(zu_bitmap_getsizex(b), zu_bitmap_getsizey(b),
+                                                             zu_bitmap_getbitpixel(b)));
+        return std::vector<uint8_t>(p, p + n);
+    }
+    // The plain fill of the kind (0 area, 1 row, 2 column) from (cx, cy).
+    static void plainfill(zu_tbitmap* b, int32_t kind, int32_t cx, int32_t cy)
+    {
+        const zu_tvoxem& v = *ptr_tvoxem;
+        int32_t r0[4] = {};
+        zu_bitmap_getpixel(b, cx, cy, &r0[0], &r0[1], &r0[2], &r0[3]);
+        const auto match = [&](int32_t x, int32_t y) {
+            int32_t c[4] = {};
+            zu_bitmap_getpixel(b, x, y, &c[0], &c[1], &c[2], &c[3]);
+            return zu_voxem_colormatch(c[0], c[1], c[2], c[3], r0[0], r0[1], r0[2], r0[3], v.precision) != 0;
+        };
+        const auto paint = [&](int32_t x, int32_t y) {
+            zu_bitmap_drawpixel(b, x, y, v.brushalpha, v.brushred, v.brushgreen, v.brushblue, v.drawmode, 255, 255,
+                                255, 255);
+        };
+        const int32_t w = zu_bitmap_getsizex(b), h = zu_bitmap_getsizey(b);
+        const auto row = [&](int32_t y) {
+            if (!match(cx, y)) return false;
+            for (int32_t x = cx; x < w && match(x, y); ++x) paint(x, y);
+            for (int32_t x = cx - 1; x >= 0 && match(x, y); --x) paint(x, y);
+            return true;
+        };
+        if (kind == 1) {
+            row(cy);
+        } else if (kind == 2) {
+            for (int32_t y = cy; y < h && match(cx, y); ++y) paint(cx, y);
+            for (int32_t y = cy - 1; y >= 0 && match(cx, y); --y) paint(cx, y);
+        } else {
+            for (int32_t y = cy; y < h; ++y)
+                if (!row(y)) break;
+            for (int32_t y = cy - 1; y >= 0; --y)
+                if (!row(y)) break;
+        }
+    }
+    static void plainsmooth(zu_tbitmap* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        zu_tbitmap* copy = zu_bitmap_copy(b);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                int32_t sum[4] = {}, p[4] = {};
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        zu_bitmap_getpixel(copy, x + dx, y + dy, &p[0], &p[1], &p[2], &p[3]);
+                        for (int32_t k = 0; k < 4; ++k) sum[k] += (dx == 0 && dy == 0 ? 8 : 1) * p[k];
+                    }
+                zu_bitmap_drawpixel(b, x, y, sum[0] >> 4, sum[1] >> 4, sum[2] >> 4, sum[3] >> 4, ptr_tvoxem->drawmode,
+                                    255, 255, 255, 255);
+            }
+        zu_bitmap_free(copy);
+    }
+};
+
+TEST_F(VoxemFastRoads, FillsAndSmoothGiveThePlainFormsBytes)
+{
+    static const int32_t kDepths[] = {8, 12, 15, 16, 24, 32};
+    static const int32_t kPrecisions[] = {255, 254, 230, 180, 0};
+    static void (*const kTools[])() = {zu_voxem_drawfill, zu_voxem_drawfillh, zu_voxem_drawfillv,
+                                       zu_voxem_filtersmooth};
+    for (int32_t depth : kDepths)
+        for (int32_t round = 0; round < 16; ++round) {
+            const int32_t w = 3 + next(14), h = 3 + next(12);
+            zu_tbitmap* picture = randompicture(depth, w, h);
+            zu_tbitmap* plain = zu_bitmap_copy(picture);
+            ASSERT_EQ(zu_voxem_open(picture), 1);
+            zu_tvoxem& v = rec();
+            v.drawmode = next(12);
+            v.viewflag = next(3) == 0 ? (8 << next(4)) | (8 << next(4)) : ZU_VOXEM_CHANNELS;
+            v.precision = kPrecisions[next(5)];
+            colour({next(256), next(256), next(256), next(256)});
+            const int32_t tool = next(4), cx = next(w), cy = next(h);
+            // Smooth's second corner, one beside the picture at times; on the
+            // first corner it takes the whole picture.
+            const int32_t ex = next(3) == 0 ? cx : next(w + 2) - 1, ey = next(3) == 0 ? cy : next(h + 2) - 1;
+            Script s;
+            s.click(cx, cy);
+            if (tool == 3) s.click(std::max(ex, 0), std::max(ey, 0));
+            s.right();
+            run(s, kTools[tool]);
+            const int32_t mask = zu_bitmap_getglobalflag();
+            zu_bitmap_setglobalflag(zu_voxem_channelmask(v.viewflag));
+            if (tool < 3) {
+                plainfill(plain, tool, cx, cy);
+            } else {
+                const int32_t bx = std::max(ex, 0), by = std::max(ey, 0);
+                if (bx == cx && by == cy) plainsmooth(plain, 0, 0, w - 1, h - 1);
+                else plainsmooth(plain, std::min(cx, bx), std::min(cy, by), std::max(cx, bx), std::max(cy, by));
+            }
+            zu_bitmap_setglobalflag(mask);
+            zu_tbitmap* back = zu_voxem_close();
+            EXPECT_EQ(bytes(back), bytes(plain))
+                << "depth " << depth << " round " << round << " tool " << tool << " mode " << v.drawmode;
+            zu_bitmap_free(back);
+            zu_bitmap_free(plain);
+        }
+}
+
+}  // namespace voxemdrawtest
