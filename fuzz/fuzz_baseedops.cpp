@@ -25,13 +25,12 @@
 #include "zu_forge_arena.h"
 #include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
+#include "zu_fuzztoolkit.h"
 #include "zu_light.h"
 #include "zu_model.h"
 #include "zu_path.h"
 #include "zu_pathfind.h"
-#include "zu_screen.h"
 #include "zu_sys.h"
-#include "zu_testpack.h"
 #include "zu_winbox.h"
 #include "zu_world3d.h"
 #include "zu_world3d_chunk.h"
@@ -206,13 +205,7 @@ const std::vector<uint8_t>& arenafile()
 int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > 4096) return 0;
-    zu_screen_insertmode(320, 240, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(320, 240, 16, -1, "");
-    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
-    if (zu_test_installtoolkit() != 0) {
-        zu_screen_reset();
-        return 0;
-    }
+    if (!zu_fuzz_opentoolkit()) return 0;
     zu_baseed_install();
     const std::vector<uint8_t>& arena = arenafile();
     zu_filememory_directinstall("fzarena.bse", arena.data(), int32_t(arena.size()));
@@ -237,10 +230,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
         if (name[0]) zu_file_kill(name);
     zu_file_kill("fz.bse");
     zu_baseed_uninstall();
-    zu_winbox_uninstall();
-    zu_winbox_reset();
-    zu_screen_reset();
-    zu_file_reset();
+    zu_fuzz_closetoolkit();
     return 0;
 }
 

@@ -21,9 +21,8 @@
 #include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_fuzzseeds.h"
-#include "zu_screen.h"
+#include "zu_fuzztoolkit.h"
 #include "zu_str.h"
-#include "zu_testpack.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
 #include "zu_winbox_texteditor_internal.h"
@@ -148,13 +147,7 @@ void step(zu_twbtexteditor& e, Reader& r)
 int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > 8192) return 0;
-    zu_screen_insertmode(320, 240, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(320, 240, 16, -1, "");
-    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
-    if (zu_test_installtoolkit() != 0) {
-        zu_screen_reset();
-        return 0;
-    }
+    if (!zu_fuzz_opentoolkit()) return 0;
     zu_filememory_directinstall(kDoc, data, int32_t(size));
     zu_ttexteditor* d = size > 0 ? zu_winbox_texteditorload(kDoc) : nullptr;
     zu_filememory_uninstall(kDoc);
@@ -175,10 +168,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     zu_winbox_texteditorfree(e.doc);
     for (const char* name : kNames) zu_file_kill(name);
     zu_ted_clipclear();
-    zu_winbox_uninstall();
-    zu_winbox_reset();
-    zu_screen_reset();
-    zu_file_reset();
+    zu_fuzz_closetoolkit();
     return 0;
 }
 

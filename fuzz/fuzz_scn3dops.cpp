@@ -21,14 +21,13 @@
 #include "zu_forge_scenes.h"
 #include "zu_fuzzfiles.h"
 #include "zu_fuzzseeds.h"
+#include "zu_fuzztoolkit.h"
 #include "zu_obj3d.h"
 #include "zu_scn3d.h"
 #include "zu_scn3d_check.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_life.h"
-#include "zu_screen.h"
 #include "zu_sys.h"
-#include "zu_testpack.h"
 #include "zu_winbox.h"
 
 namespace {
@@ -128,13 +127,7 @@ void holds(zu_tscn3d* s)
 int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > (1u << 16)) return 0;
-    zu_screen_insertmode(320, 240, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(320, 240, 16, -1, "");
-    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
-    if (zu_test_installtoolkit() != 0) {
-        zu_screen_reset();
-        return 0;
-    }
+    if (!zu_fuzz_opentoolkit()) return 0;
     zu_baseed_install();
     zu_filememory_directinstall(kName, data, int32_t(size));
     zu_tscn3d* scene = zu_scn3d_load(kName);
@@ -159,10 +152,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
     }
     if (scene) zu_scn3d_free(scene);
     zu_baseed_uninstall();
-    zu_winbox_uninstall();
-    zu_winbox_reset();
-    zu_screen_reset();
-    zu_file_reset();
+    zu_fuzz_closetoolkit();
     return 0;
 }
 

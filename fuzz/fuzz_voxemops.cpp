@@ -25,11 +25,10 @@
 #include "zu_driveroption.h"
 #include "zu_file.h"
 #include "zu_fuzzseeds.h"
+#include "zu_fuzztoolkit.h"
 #include "zu_joystick.h"
 #include "zu_mouse.h"
-#include "zu_screen.h"
 #include "zu_sys.h"
-#include "zu_testpack.h"
 #include "zu_voxem.h"
 #include "zu_winbox.h"
 
@@ -229,13 +228,7 @@ void readall(zu_tbitmap* b)
 int zu_fuzz_target(const uint8_t* data, size_t size)
 {
     if (size > 2048) return 0;
-    zu_screen_insertmode(320, 240, 16, 0, nullptr, nullptr, "wii");
-    zu_screen_setmode(320, 240, 16, -1, "");
-    if (!zu_screen_getbuffer()) zu_screen_allocbuffer();
-    if (zu_test_installtoolkit() != 0) {
-        zu_screen_reset();
-        return 0;
-    }
+    if (!zu_fuzz_opentoolkit()) return 0;
     zu_driver_extsetvoid(ZU_OPTION_INPUTHOOK, reinterpret_cast<void*>(&hook));
     zu_sys_forcetimer(16.0f);
     zu_mouse_resetclipping();
@@ -278,10 +271,7 @@ int zu_fuzz_target(const uint8_t* data, size_t size)
             std::snprintf(bak, sizeof bak, "%s.bak", name);
             zu_file_kill(bak);
         }
-    zu_winbox_uninstall();
-    zu_winbox_reset();
-    zu_screen_reset();
-    zu_file_reset();
+    zu_fuzz_closetoolkit();
     return 0;
 }
 
