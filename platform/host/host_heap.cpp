@@ -30,8 +30,8 @@ Heap::Heap(uint8_t* base, uint64_t size) : m_base(base), m_size(size)
 // The blocks of one window of kUsedWindow grains have neighbouring home
 // slots, in address order, and the windows are scattered over the table: a
 // run of blocks given out (or back) one after the other touches neighbouring
-// slots, a few cache lines and one page of the table, instead of one cache
-// line and page each.
+// slots, within a few KiB of the table, instead of a cache line and a page
+// of the table each.
 size_t Heap::usedHome(uint64_t off) const
 {
     const uint64_t grain = off >> 4;
