@@ -166,6 +166,47 @@ void importer3dconvert_emptyobjects(zu_timporter3dconversion& c)
 
 // ---- step 3 ----
 
+// The object a weight names: the first whose name matches it without regard
+// to case (-1: none). The objects' names are compared in full only with
+// those of the same case-folded CRC, and the answer for each name met is
+// kept, by its exact bytes, in a small table: a mesh names a few bones over
+// and over.
+class importer3dconvert_bonenames {
+public:
+    int32_t find(zu_timporter3d* im, const uint32_t* crcs, int32_t nbobject, const char* name)
+    {
+        const size_t n = strnlen(name, kName);
+        if (n == kName) return search(im, crcs, nbobject, name);
+        uint32_t h = 2166136261u;
+        for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(name[i])) * 16777619u;
+        Known& k = m_known[h % kKnown];
+        if (k.len == n + 1 && std::memcmp(k.name, name, n) == 0) return k.bone;
+        k.bone = search(im, crcs, nbobject, name);
+        std::memcpy(k.name, name, n);
+        k.len = n + 1;
+        return k.bone;
+    }
+
+private:
+    static constexpr size_t kName = size_t(ZU_IMPORTER3D_WEIGHTNAMESIZE);
+    static constexpr size_t kKnown = 32;
+    struct Known {
+        size_t len = 0;  // the name's length + 1; 0: empty entry
+        int32_t bone = -1;
+        char name[kName];
+    };
+
+    static int32_t search(zu_timporter3d* im, const uint32_t* crcs, int32_t nbobject, const char* name)
+    {
+        const uint32_t crc = zu_str_getcrccase(name);
+        for (int32_t j = 0; j < nbobject; ++j)
+            if (crcs[j] == crc && zu_str_cmpcase(zu_importer3d_getobject(im, j)->name, name) == 0) return j;
+        return -1;
+    }
+
+    Known m_known[kKnown];
+};
+
 // Resolves every weight to its object's index; a weight naming no object,
 // or the object its own vertex belongs to, is dropped. Each bone found is
 // emptied.
@@ -184,6 +225,7 @@ void importer3dconvert_resolveweights(zu_timporter3d* im)
         return;
     }
     for (int32_t i = 0; i < nbobject; ++i) crcs[i] = zu_str_getcrccase(zu_importer3d_getobject(im, i)->name);
+    importer3dconvert_bonenames names;
     for (int32_t oi = 0; oi < nbobject; ++oi) {
         zu_timporter3dobject* o = zu_importer3d_getobject(im, oi);
         for (int32_t vi = 0; vi < zu_importer3d_nbvertex(o); ++vi) {
@@ -191,10 +233,7 @@ void importer3dconvert_resolveweights(zu_timporter3d* im)
             if (!v->weights) continue;
             for (int32_t wi = 0; wi < zu_xarray_getnbcell(v->weights);) {
                 auto* w = static_cast<zu_timporter3dweight*>(zu_xarray_getcell(v->weights, wi, 0));
-                const uint32_t crc = zu_str_getcrccase(w->name);
-                int32_t bone = -1;
-                for (int32_t j = 0; j < nbobject && bone < 0; ++j)
-                    if (crcs[j] == crc && zu_str_cmpcase(zu_importer3d_getobject(im, j)->name, w->name) == 0) bone = j;
+                const int32_t bone = names.find(im, crcs, nbobject, w->name);
                 if (bone < 0 || bone == oi) {
                     zu_xarray_deletecelldebug(v->weights, wi, kImporter3dSource, __LINE__);
                     continue;

@@ -1,5 +1,7 @@
 #include "host/host_heap.h"
 
+#include <utility>
+
 namespace host {
 
 namespace {
@@ -28,7 +30,8 @@ Heap::Heap(uint8_t* base, uint64_t size) : m_base(base), m_size(size)
 // The blocks of one window of kUsedWindow grains have neighbouring home
 // slots, in address order, and the windows are scattered over the table: a
 // run of blocks given out (or back) one after the other touches neighbouring
-// slots instead of one cache line each.
+// slots, within a few KiB of the table, instead of a cache line and a page
+// of the table each.
 size_t Heap::usedHome(uint64_t off) const
 {
     const uint64_t grain = off >> 4;
@@ -36,12 +39,22 @@ size_t Heap::usedHome(uint64_t off) const
     return size_t(((window * 0x9E3779B97F4A7C15ull) >> m_usedShift) + grain % kUsedWindow) & (m_used.size() - 1);
 }
 
-size_t Heap::usedSlot(uint64_t off) const
+// Each run of the table is kept in the order of its entries' home slots (an
+// entry never sits further from its home than a later one of the same run
+// whose home comes after its own): a search stops at the first entry that
+// sits nearer its home than the block sought would, and a gap is closed by
+// moving back the entries after it up to the first one at its home. Runs of
+// small neighbouring blocks (one window's blocks fill neighbouring slots)
+// then cost no more than the blocks displaced.
+size_t Heap::usedFind(uint64_t off) const
 {
     const size_t mask = m_used.size() - 1;
     size_t i = usedHome(off);
-    while (m_used[i].off != off && m_used[i].off != kNoBlock) i = (i + 1) & mask;
-    return i;
+    for (size_t d = 0;; ++d, i = (i + 1) & mask) {
+        const uint64_t at = m_used[i].off;
+        if (at == off) return i;
+        if (at == kNoBlock || ((i - usedHome(at)) & mask) < d) return kNoSlot;
+    }
 }
 
 void Heap::usedGrow()
@@ -50,27 +63,45 @@ void Heap::usedGrow()
     old.swap(m_used);
     --m_usedShift;
     for (const UsedSlot& s : old)
-        if (s.off != kNoBlock) m_used[usedSlot(s.off)] = s;
+        if (s.off != kNoBlock) usedPlace(s);
+}
+
+// Walks from the home slot and takes the place of the first entry that sits
+// nearer its home than the one carried; the entry put out is carried on.
+void Heap::usedPlace(UsedSlot carried)
+{
+    const size_t mask = m_used.size() - 1;
+    size_t i = usedHome(carried.off);
+    for (size_t d = 0;; ++d, i = (i + 1) & mask) {
+        UsedSlot& s = m_used[i];
+        if (s.off == kNoBlock) {
+            s = carried;
+            return;
+        }
+        const size_t sd = (i - usedHome(s.off)) & mask;
+        if (sd < d) {
+            std::swap(s, carried);
+            d = sd;
+        }
+    }
 }
 
 void Heap::usedInsert(uint64_t off, uint64_t len)
 {
     if ((m_usedCount + 1) * 2 > m_used.size()) usedGrow();
-    m_used[usedSlot(off)] = UsedSlot{off, len};
+    usedPlace(UsedSlot{off, len});
     ++m_usedCount;
 }
 
-// Closes the gap by moving back every later entry of the run whose home slot
-// does not lie between the gap and the entry.
+// Closes the gap by moving back every later entry of the run up to the first
+// one at its home slot.
 void Heap::usedErase(size_t slot)
 {
     const size_t mask = m_used.size() - 1;
-    for (size_t j = (slot + 1) & mask; m_used[j].off != kNoBlock; j = (j + 1) & mask) {
-        const size_t home = usedHome(m_used[j].off);
-        if (((j - home) & mask) >= ((j - slot) & mask)) {
-            m_used[slot] = m_used[j];
-            slot = j;
-        }
+    for (size_t j = (slot + 1) & mask; m_used[j].off != kNoBlock && usedHome(m_used[j].off) != j;
+         j = (j + 1) & mask) {
+        m_used[slot] = m_used[j];
+        slot = j;
     }
     m_used[slot].off = kNoBlock;
     --m_usedCount;
@@ -112,9 +143,16 @@ uint32_t Heap::descend(uint64_t off)
     return 0;
 }
 
+// A node whose largest length comes out as it was leaves those above it as
+// they were.
 void Heap::pullPath()
 {
-    for (size_t i = m_path.size(); i-- > 0;) pull(m_path[i]);
+    for (size_t i = m_path.size(); i-- > 0;) {
+        const uint32_t t = m_path[i];
+        const uint64_t was = m_nodes[t].most;
+        pull(t);
+        if (m_nodes[t].most == was) return;
+    }
 }
 
 void Heap::relink(size_t d, uint32_t child)
@@ -229,10 +267,12 @@ void Heap::giveBack(uint64_t off, uint64_t len)
         pullPath();
     } else if (joinPrev) {
         m_nodes[prev].len += len;
+        m_path.resize(prevAt + 1);
         pullPath();
     } else if (joinNext) {
         m_nodes[next].off = off;
         m_nodes[next].len += len;
+        m_path.resize(nextAt + 1);
         pullPath();
     } else {
         freeInsert(off, len);
@@ -307,8 +347,8 @@ bool Heap::free(void* p)
 {
     if (!contains(p)) return false;
     const uint64_t off = static_cast<uint64_t>(static_cast<uint8_t*>(p) - m_base);
-    const size_t slot = usedSlot(off);
-    if (m_used[slot].off != off) return false;
+    const size_t slot = usedFind(off);
+    if (slot == kNoSlot) return false;
     const uint64_t len = m_used[slot].len;
     usedErase(slot);
     giveBack(off, len);
@@ -319,8 +359,8 @@ bool Heap::resizeInPlace(void* p, uint64_t size)
 {
     if (!contains(p) || size == 0) return false;
     const uint64_t off = static_cast<uint64_t>(static_cast<uint8_t*>(p) - m_base);
-    const size_t slot = usedSlot(off);
-    if (m_used[slot].off != off) return false;
+    const size_t slot = usedFind(off);
+    if (slot == kNoSlot) return false;
     if (size > m_size) return false;
     const uint64_t need = heapRoundUp(size, kHeapGrain);
     const uint64_t len = m_used[slot].len;
@@ -349,8 +389,8 @@ uint64_t Heap::blockSize(const void* p) const
 {
     if (!contains(p)) return 0;
     const uint64_t off = static_cast<uint64_t>(static_cast<const uint8_t*>(p) - m_base);
-    const UsedSlot& s = m_used[usedSlot(off)];
-    return s.off == off ? s.len : 0;
+    const size_t slot = usedFind(off);
+    return slot == kNoSlot ? 0 : m_used[slot].len;
 }
 
 void Heap::largestAligned(uint32_t t, uint64_t align, uint64_t& best) const

@@ -6,7 +6,8 @@
 // damage it; flat tables grown geometrically, so that the steady state asks
 // the C library for nothing):
 // - the blocks in use: an open-addressing table from offset to length
-//   (linear probing, deletion by backward shift);
+//   (linear probing, each run in the order of its entries' home slots,
+//   deletion by backward shift);
 // - the free ranges: a treap keyed by offset over a pool of nodes, each node
 //   holding the largest length in its subtree. First fit at the grain is one
 //   descent (leftmost subtree whose largest length holds the request);
@@ -60,9 +61,11 @@ private:
         uint64_t len;
     };
     static constexpr uint64_t kNoBlock = ~uint64_t(0);
-    static constexpr uint64_t kUsedWindow = 16;
+    static constexpr uint64_t kUsedWindow = 256;
+    static constexpr size_t kNoSlot = ~size_t(0);
     size_t usedHome(uint64_t off) const;
-    size_t usedSlot(uint64_t off) const;  // the slot holding off, or the empty one where it goes
+    size_t usedFind(uint64_t off) const;  // the slot holding off, or kNoSlot
+    void usedPlace(UsedSlot carried);
     void usedInsert(uint64_t off, uint64_t len);
     void usedErase(size_t slot);
     void usedGrow();
@@ -90,7 +93,8 @@ private:
     // last when it is there); returns that node, or 0.
     uint32_t descend(uint64_t off);
     // Recomputes the largest lengths along m_path after a change of its last
-    // nodes that keeps the order.
+    // node (or of what hangs below it) that keeps the order; m_path ends at
+    // the node changed.
     void pullPath();
     // Links child where m_path's node at depth d hung (its parent is the
     // node before it on the path, or the root).

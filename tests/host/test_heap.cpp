@@ -68,6 +68,52 @@ TEST_F(HostHeap, ResizeInPlaceUsesOnlyTheFreeSpaceAfterTheBlock)
     EXPECT_TRUE(heap.resizeInPlace(a, 600));
 }
 
+// Tens of thousands of neighbouring blocks (whole windows of the table's
+// home slots filled by blocks of one grain, and of a few) freed in address
+// order, in reverse and at random: every block is found up to its free and
+// never after it, the addresses between blocks are never found, and every
+// block given back leaves the heap whole again.
+TEST_F(HostHeap, NeighbouringBlocksAreFoundInAnyOrderOfFree)
+{
+    const uint64_t size = 4 << 20;
+    std::vector<uint8_t> backing(size);
+    uint8_t* base = backing.data();
+    std::mt19937 rng(11);
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        host::Heap heap(base, size);
+        const uint64_t whole = heap.freeBytes();
+        std::vector<std::pair<uint8_t*, uint64_t>> blocks;
+        for (int i = 0; i < 60000; ++i) {
+            const uint64_t n = i < 30000 ? 16 : 16 * (1 + rng() % 6);
+            auto* p = static_cast<uint8_t*>(heap.alloc(n));
+            ASSERT_NE(p, nullptr);
+            blocks.emplace_back(p, n);
+        }
+        if (order == 1) std::reverse(blocks.begin(), blocks.end());
+        if (order == 2) std::shuffle(blocks.begin(), blocks.end(), rng);
+        // Every other block first, then the rest: the second pass frees
+        // blocks whose neighbours in the table are gone already.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t i = size_t(pass); i < blocks.size(); i += 2) {
+                auto [p, n] = blocks[i];
+                ASSERT_EQ(heap.blockSize(p), n) << i;
+                if (n > 16) {
+                    ASSERT_EQ(heap.blockSize(p + 16), 0u) << i;
+                }
+                ASSERT_TRUE(heap.free(p)) << i;
+                ASSERT_EQ(heap.blockSize(p), 0u) << i;
+                ASSERT_FALSE(heap.free(p)) << i;
+            }
+            for (size_t i = size_t(1 - pass); pass == 0 && i < blocks.size(); i += 2)
+                ASSERT_EQ(heap.blockSize(blocks[i].first), blocks[i].second) << i;
+        }
+        EXPECT_EQ(heap.usedCount(), 0u);
+        EXPECT_EQ(heap.freeBytes(), whole);
+        EXPECT_EQ(heap.largestFree(), whole);
+    }
+}
+
 // First fit as a walk over the free ranges in address order: where the heap
 // must place every block.
 struct FirstFitWalk {

@@ -240,6 +240,30 @@ TEST_F(Importer3dConvertTest, SkinnedFacesGoToTheBestScoredBoneAndSelfWeightsAre
     EXPECT_EQ(zu_importer3d_getobject(im, 2)->faces, nullptr);
 }
 
+// Weights name their bones over and over, in either case, among names of no
+// object: each face goes to the bone its names match, with more bone names
+// than the conversion keeps answers for.
+TEST_F(Importer3dConvertTest, SkinnedFacesFindTheirBonesAmongManyNamesInEitherCase)
+{
+    constexpr int32_t kBones = 45, kFaces = 400;
+    importer(0);
+    for (int32_t b = 0; b < kBones; ++b) zu_importer3d_objinsert(im, ("Bone" + std::to_string(b)).c_str(), 0, 0, 0);
+    zu_importer3d_objinsert(im, "skin", 0, 0, 0);
+    int32_t expected[kBones] = {};
+    for (int32_t f = 0; f < kFaces; ++f) {
+        const int32_t b = (f * 7 + f / 50) % kBones;
+        const std::string name = (f % 3 == 0 ? "BONE" : f % 3 == 1 ? "bone" : "Bone") + std::to_string(b);
+        const std::string ghost = "ghost" + std::to_string(f % 40);
+        zu_importer3d_faceinsert(im, "", 0, 0, 0, 1, 0, 0, 0, 1, 0);
+        zu_importer3d_faceweight(im, 10, name.c_str(), 10, ghost.c_str(), 10, name.c_str());
+        zu_importer3d_faceweight(im, 1, "skin", 1, ghost.c_str(), 1, "skin");
+        ++expected[b];
+    }
+    zu_tscn3d* s = convert();
+    for (int32_t b = 0; b < kBones; ++b)
+        EXPECT_EQ(zu_obj3d_getnbface(imc_named(s, ("Bone" + std::to_string(b)).c_str())), expected[b]) << b;
+}
+
 TEST_F(Importer3dConvertTest, PivotcenterTurnsSkinnedFacesIntoTheBoneFrame)
 {
     for (int32_t pivot = 0; pivot < 2; ++pivot) {
