@@ -3,16 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zu_actor.h"
 #include "zu_base.h"
 #include "zu_baseed_internal.h"
 #include "zu_baseedimports.h"
+#include "zu_bitmap.h"
+#include "zu_eventbox.h"
 #include "zu_field.h"
 #include "zu_file.h"
 #include "zu_kestruneimports.h"
+#include "zu_light.h"
+#include "zu_material3d.h"
 #include "zu_math.h"
 #include "zu_mem.h"
+#include "zu_model.h"
+#include "zu_obj3d.h"
+#include "zu_path.h"
+#include "zu_pathfind.h"
 #include "zu_report.h"
+#include "zu_scn3d.h"
 #include "zu_scn3d_chunk.h"
+#include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
 #include "zu_sys.h"
 #include "zu_wbtexteditor.h"
@@ -225,9 +236,66 @@ const char* basicname(int32_t index)
     return document ? zu_winbox_texteditorgetname(document) : nullptr;
 }
 
+// The held level's names in the toolkit's function tree: a group a kind,
+// each name a child of it, ids counted on from *counter.
+void addlevelgroups(zu_twinboxtreeselect* list, int32_t* counter)
+{
+    zu_tbase* level = zu_baseed_getptrbase();
+    if (!level || !list || !counter) return;
+    auto entry = [&](const char* text, int32_t parent) {
+        const int32_t id = (*counter)++;
+        zu_winbox_addtreeselect(list, id, text ? text : "", parent);
+        return id;
+    };
+    auto group = [&](const char* name, int32_t count, auto&& nameof) {
+        const int32_t g = entry(name, -1);
+        for (int32_t i = 0; i < count; i++) entry(nameof(i), g);
+    };
+    group("Base actor", zu_base_getnbactor(level),
+          [&](int32_t i) { return zu_actor_getname(zu_base_getindexedactor(level, i)); });
+    const int32_t models = entry("Base model", -1);
+    for (int32_t i = 0; i < zu_base_getnbmodel(level); i++) {
+        zu_tmodel* model = zu_base_getindexedmodel(level, i);
+        entry(zu_model_getname(model), models);
+        const int32_t anims = entry("Base groupanim", models);
+        for (int32_t g = 0; g < zu_model_getnbgroupanim(model); g++) entry(zu_model_getgroupanimname(model, g), anims);
+    }
+    group("Base light", zu_base_getnblight(level),
+          [&](int32_t i) { return zu_light_getname(zu_base_getindexedlight(level, i)); });
+    char sector[512], object[512], joined[1024];
+    group("Base shadow", zu_base_getnbshadow(level), [&](int32_t i) {
+        sector[0] = object[0] = 0;
+        zu_base_getshadowname(level, i, sector, object);
+        std::snprintf(joined, sizeof joined, "%s:%s", sector, object);
+        return static_cast<const char*>(joined);
+    });
+    auto graph = [&](int32_t i) { return zu_pathfind_getname(zu_base_getindexedpathfind(level, i)); };
+    group("Base pathfind", zu_base_getnbpathfind(level), graph);
+    group("Base bitmap", zu_base_getnbbitmap(level),
+          [&](int32_t i) { return zu_bitmap_getname(zu_base_getindexedbitmap(level, i)); });
+    group("Base eventbox", zu_base_getnbeventbox(level),
+          [&](int32_t i) { return zu_eventbox_getname(zu_base_getindexedeventbox(level, i)); });
+    group("Base path", zu_base_getnbpath(level),
+          [&](int32_t i) { return zu_path_getname(zu_base_getindexedpath(level, i)); });
+    group("Base pathfind", zu_base_getnbpathfind(level), graph);
+    zu_tworld3d* world = zu_base_getworld3d(level);
+    const int32_t materials = entry("Base material", -1);
+    for (int32_t i = 0; world && i < zu_world3d_getnbmaterial3d(world); i++)
+        if (zu_tbitmap* b = zu_material3d_getbitmap(zu_world3d_getindexedmaterial3d(world, i)))
+            entry(zu_bitmap_getname(b), materials);
+    const int32_t sectors = entry("Base world", -1);
+    for (int32_t i = 0; world && i < zu_world3d_getnbsector(world); i++) {
+        zu_tscn3d* scene = zu_world3d_getsectorscn3d(zu_world3d_getindexedsector(world, i));
+        if (!scene) continue;
+        const int32_t s = entry(zu_scn3d_getname(scene), sectors);
+        for (int32_t o = 0; o < zu_scn3d_getnbobj3d(scene); o++)
+            entry(zu_obj3d_getname(zu_scn3d_getindexedobj3d(scene, o)), s);
+    }
+}
+
 constexpr zu_tbaseedimports kBaseedImports = {.getnbbasic = zu_baseed_getnbbasic,
                                               .getindexedbasic = basicname,
-                                              .addlevelgroups = nullptr,
+                                              .addlevelgroups = addlevelgroups,
                                               .getptrscn3d = zu_baseed_getptrscn3d,
                                               .setptrscn3d = zu_baseed_setptrscn3d,
                                               .geteditmode = zu_baseed_geteditmode};

@@ -4,10 +4,10 @@
 // that the ground generator replaces; the edit mode that installing a level
 // reads.
 //
-// The level editor hands this table down at its link step (zu_baseed_link);
-// its stand-in fills only the working scene's rows, so the others answer
-// their failure values: the tree has an empty "Project basic" group and no
-// level groups. Registrations outlive the modules' resets.
+// The level editor hands this table down at its link step (zu_baseed_link)
+// and fills every row; without it each row answers its failure value (the
+// tree then has an empty "Project basic" group and no level groups).
+// Registrations outlive the modules' resets.
 //
 // Adding an upward need of the level editor: a row here and its entry in the
 // level editor's table.

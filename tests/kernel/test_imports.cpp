@@ -68,8 +68,6 @@ struct AfterLink {
 const std::map<std::string, AfterLink> kAfterLink = {
     // The renderer registers its view at its install, not at the link.
     {"zu_eng3dimports", {false, 0}},
-    // The level editor does not hand down its level's groups yet.
-    {"zu_baseedimports", {true, 1}},
 };
 
 // Every table as its provider's link step leaves it.

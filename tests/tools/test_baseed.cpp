@@ -342,6 +342,43 @@ TEST_F(BaseedBasic, SourcesByIndexAndByNameAndTheirRelease)
     EXPECT_EQ(zu_material3d_iscachedtexturememory(), 0);
 }
 
+TEST_F(BaseedBasic, TheFunctionTreeListsTheHeldLevelsNames)
+{
+    auto entries = [](zu_twinboxtreeselect* list) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < zu_winbox_getnbtreeselect(list); i++) {
+            int32_t id = 0, depth = 0;
+            char text[512];
+            zu_winbox_gettreeselect(list, i, &id, text, &depth);
+            out.push_back(std::string(size_t(depth) * 2, ' ') + text);
+            EXPECT_EQ(id, i);
+        }
+        return out;
+    };
+    // Without a level only the project's sources.
+    zu_twinboxtreeselect* list = zu_winbox_texteditorcreatetreeselect(nullptr);
+    EXPECT_EQ(entries(list), (std::vector<std::string>{"Project basic"}));
+    zu_winbox_closetreeselect(list);
+    zu_tbase* level = zu_base_new();
+    zu_base_insertmodel(level, "crate");
+    zu_base_insertactor(level, "crate0", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0);
+    zu_base_insertactor(level, "crate1", 0, 0.0f, 0.0f, 0.0f, 0, 0, 0);
+    zu_base_insertlight(level, "lamp");
+    zu_base_insertshadow(level, "room", "floor");
+    zu_base_insertbitmap(level, zu_bitmap_create("sky", 4, 4, 16));
+    zu_baseed_setptrbase(level);
+    list = zu_winbox_texteditorcreatetreeselect(nullptr);
+    // A new level's world: one sector of one object, a null material and
+    // the bitmap's material.
+    const std::vector<std::string> want = {
+        "Project basic",    "Base actor", "  crate0",      "  crate1",      "Base model",     "  crate",
+        "  Base groupanim", "Base light", "  lamp",        "Base shadow",   "  room:floor",   "Base pathfind",
+        "Base bitmap",      "  sky",      "Base eventbox", "Base path",     "Base pathfind",  "Base material",
+        "  nullpicture",    "  sky",      "Base world",    "  sector_null", "    sector_null"};
+    EXPECT_EQ(entries(list), want);
+    zu_winbox_closetreeselect(list);
+}
+
 // ---- level files ----
 
 using BaseedLevelFiles = Baseed;
