@@ -127,6 +127,34 @@ TEST_P(EngineDemoFrame, ViewsShowTheirFog)
     EXPECT_GE(wall & 255, 72u);
 }
 
+// The font line's glyphs only lighten what they lie on, in both views: the
+// glyph sheet's clear texels carry the ink's colour, so a pixel whose
+// colour the software road's coordinate dither or the hardware road's
+// bilinear taps take from the texel beside its own is ink, not black (the
+// software caption had black specks, the hardware one dark fringes). The
+// rows of the line (228 to 240) hold nothing darker than the view's rows
+// below it, the fogged wall and floor, less one step of the colour dither.
+TEST_P(EngineDemoFrame, FontLinesHaveNoDarkSpecks)
+{
+    zu_tbitmap* tile = QVPicture::MakeTile();
+    zu_tkos* script = QVCompileStartupScript();
+    m_views.Install();
+    frame(tile, script);
+    m_views.Uninstall();
+    QVFreeStartupScript(script);
+    zu_bitmap_free(tile);
+    const auto darkest = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int32_t least = 3 * 255;
+        for (const uint32_t p : box(x0, y0, x1, y1))
+            least = std::min(least, int32_t(p >> 16) + int32_t((p >> 8) & 255) + int32_t(p & 255));
+        return least;
+    };
+    for (const int32_t x0 : {8, 320}) {
+        const int32_t x1 = x0 + 303;
+        EXPECT_GE(darkest(x0, 228, x1, 240), darkest(x0, 241, x1, 255) - 24) << "the view at x = " << x0;
+    }
+}
+
 // The hardware view plays the animated scene: it moves from frame to frame
 // (the objects' keys, the camera track, the circling light). The software
 // view walks through the world from room A into room B. Without the scene
@@ -217,7 +245,7 @@ TEST_F(EngineDemoScene, WithoutThePathTheWalkIsStraight)
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_EQ(walked[0].sector, 1);
     EXPECT_EQ(walked[1].sector, 0);
-    EXPECT_EQ(host::sinkLastHash(), 0x8bbd8bda010f8c45ull);
+    EXPECT_EQ(host::sinkLastHash(), 0xe860f0b09101b539ull);
     EXPECT_TRUE(said("kestrune engine: paths/walk.pt3d is not on the disc"));
     EXPECT_FALSE(said("kestrune engine: scenes/anim.scn is not on the disc"));
 }
@@ -259,10 +287,10 @@ TEST_F(EngineDemoTest, ArenaFirstFrameShowsTheCubesOnAWholeFloor)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, EngineDemoFrame,
-                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x5ce22dd3fd86f641ull},
-                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0x99b6ea7079110c01ull},
-                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x5ce22dd3fd86f641ull},
-                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0x99b6ea7079110c01ull}),
+                         ::testing::Values(TvCase{host::TvFormat::kPal, "pal", 528, 0x248da17cfccbafc9ull},
+                                           TvCase{host::TvFormat::kNtsc, "ntsc", 480, 0x98186e2b6b9fc099ull},
+                                           TvCase{host::TvFormat::kEuRgb60, "eurgb60", 528, 0x248da17cfccbafc9ull},
+                                           TvCase{host::TvFormat::kMpal, "mpal", 480, 0x98186e2b6b9fc099ull}),
                          [](const ::testing::TestParamInfo<TvCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -166,14 +166,23 @@ zu_tbitmap* checker(const char* name, bool alpha, uint8_t r, uint8_t g, uint8_t 
     return bm;
 }
 
-// The glyph sheet of a material font: the toolkit font's cells as opaque
-// white ink on a transparent black 256 x 256 picture.
+// The glyph sheet of a material font: the toolkit font's cells as white ink
+// on a 256 x 256 picture, the ink opaque and the rest clear. The whole sheet
+// is white, its clear texels too, as the disc's font sheets are: a filtered
+// road takes a pixel's colour from a texel next to the one that gives its
+// cover (the software road's coordinate dither, the hardware road's
+// bilinear taps), and a clear texel's colour must be the ink's or the glyph
+// gets dark specks and fringes.
 zu_tbitmap* glyphSheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
 {
     zu_twinboxfont* entry = zu_winbox_getfontentry(kGlyphFont);
     zu_tbitmap* sheet = zu_bitmap_create("qvglyphs", kSheetSide, kSheetSide, 32);
     if (!sheet) return nullptr;
-    std::memset(sheet->picture, 0, size_t(kSheetSide) * kSheetSide * 4);
+    for (size_t i = 0; i < size_t(kSheetSide) * kSheetSide; ++i) {
+        uint8_t* d = sheet->picture + i * 4;
+        d[0] = 0;
+        d[1] = d[2] = d[3] = 255;
+    }
     *cellx = 8;
     *celly = 12;
     *perrow = kSheetSide / 8;
@@ -196,7 +205,7 @@ zu_tbitmap* glyphSheet(int32_t* cellx, int32_t* celly, int32_t* perrow)
                     uint8_t* d = sheet->picture + (size_t(dy + y) * kSheetSide + dx + x) * 4;
                     // Ink is what is opaque and not the cell's dark background.
                     const bool ink = p[0] >= 128 && (p[1] | p[2] | p[3]) != 0;
-                    d[0] = d[1] = d[2] = d[3] = ink ? 255 : 0;
+                    d[0] = ink ? 255 : 0;
                 }
         }
     *cellx = cw;
