@@ -8,10 +8,10 @@
 // clicks, loops by scripted input on the forced 16 ms timer, the kernel's
 // render options in a system field of the test's own.
 //
-// The create windows, the texture editor, the scene view (the edited forge)
-// and the world view (the sample world, scenes/forgeworld.wld) are golden
-// frames, each with its picture in golden/winbox_baseed_<name>.png of the
-// build folder.
+// The create windows, the texture editor, the scene view (the edited
+// forge), the world view (the world built from the forge) and the sample
+// world's view (scenes/forgeworld.wld) are golden frames, each with its
+// picture in golden/winbox_baseed_<name>.png of the build folder.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +32,13 @@
 #include "zu_obj3d_edit.h"
 #include "zu_scn3d_anim.h"
 #include "zu_scn3d_chunk.h"
+#include "zu_scn3d_display.h"
 #include "zu_scn3d_forest.h"
 #include "zu_scn3d_install.h"
-#include "zu_scn3d_display.h"
-#include "zu_scn3d_play.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
+#include "zu_scn3d_play.h"
 #include "zu_screen.h"
 #include "zu_str.h"
 #include "zu_sys.h"
@@ -55,7 +55,8 @@ using baseedrig::Script;
 
 // The golden frames by their snap ids: the toolkit's windows from the
 // screen, the 3D views from the frame they presented.
-const char* const kFrames[] = {"createbox", "createsphere", "textureeditor", "sceneview", "worldview"};
+const char* const kFrames[] = {"createbox", "createsphere", "textureeditor",
+                               "sceneview", "worldview",    "sampleworldview"};
 constexpr int32_t kNbFrames = int32_t(sizeof kFrames / sizeof kFrames[0]);
 constexpr int32_t kFirstView = 3;
 
@@ -169,7 +170,10 @@ protected:
         zu_str_floattodec(number, rate);
         return std::string("Fps: ") + number;
     }
-    static std::vector<uint8_t> bytes(const char* name) { return zu_test_readhostfile(zu_test_tmpdir() / "work" / name); }
+    static std::vector<uint8_t> bytes(const char* name)
+    {
+        return zu_test_readhostfile(zu_test_tmpdir() / "work" / name);
+    }
     // The close box of a toolkit window of that client size (and menu).
     static std::pair<int32_t, int32_t> closebox(const char* title, int32_t w, int32_t h, zu_twinboxmenu* menu)
     {
@@ -353,7 +357,8 @@ TEST_F(BaseedForge, TheWorldIsBuiltSavedReloadedFlownAndTurnedBackIntoAScene)
     ASSERT_NE(scene, nullptr);
     zu_baseed_setptrscn3d(scene);
     int32_t faces = 0;
-    for (int32_t i = 0; i < zu_scn3d_getnbobj3d(scene); ++i) faces += zu_obj3d_getnbface(zu_scn3d_getindexedobj3d(scene, i));
+    for (int32_t i = 0; i < zu_scn3d_getnbobj3d(scene); ++i)
+        faces += zu_obj3d_getnbface(zu_scn3d_getindexedobj3d(scene, i));
 
     // Every object collides with the view's sphere (collision id 1): all
     // selected, their id set.
@@ -364,6 +369,12 @@ TEST_F(BaseedForge, TheWorldIsBuiltSavedReloadedFlownAndTurnedBackIntoAScene)
     zu_baseed_launchscn3dtools(scene);
     for (int32_t i = 0; i < zu_scn3d_getnbobj3d(scene); ++i)
         EXPECT_EQ(zu_obj3d_getcollisionid(zu_scn3d_getindexedobj3d(scene, i)), 1u);
+
+    // The scene's camera track goes first: a sector scene's track would lead
+    // the sector's camera in the world's display, whatever the view's camera.
+    tool("Delete camera");
+    zu_baseed_launchscn3dtools(scene);
+    EXPECT_EQ(zu_scn3d_getnbcameraanim(scene), 0);
 
     // Built from the editor's scene, which the build takes.
     zu_tworld3d* world = zu_baseed_buildworld3d(nullptr);
@@ -391,12 +402,14 @@ TEST_F(BaseedForge, TheWorldIsBuiltSavedReloadedFlownAndTurnedBackIntoAScene)
     // Flown through: 30 above the floor (y = 40, y pointing down), before
     // the box and looking at it, moving towards it (along -z). Without
     // collision the height stays; with it ("c") the sphere of 50 round the
-    // camera pushes it up off the floor.
+    // camera pushes it up off the floor. The first frame of the second run
+    // is a golden.
     for (const bool collision : {false, true}) {
         SCOPED_TRACE(collision);
         camera(20.0f, 10.0f, 40.0f);
         rec().movespeed = 2.0f;
         Script s;
+        if (collision) s.snap(4);
         if (collision) s.key('c');
         for (int32_t i = 0; i < 12; ++i) s.move(0, 0, true);
         s.key(27);
@@ -419,10 +432,13 @@ TEST_F(BaseedForge, TheWorldIsBuiltSavedReloadedFlownAndTurnedBackIntoAScene)
     EXPECT_EQ(rec().scn3dcurrent, 0);
     EXPECT_EQ(zu_baseed_selcount(), 0);
     int32_t backfaces = 0;
-    for (int32_t i = 0; i < zu_scn3d_getnbobj3d(back); ++i) backfaces += zu_obj3d_getnbface(zu_scn3d_getindexedobj3d(back, i));
+    for (int32_t i = 0; i < zu_scn3d_getnbobj3d(back); ++i)
+        backfaces += zu_obj3d_getnbface(zu_scn3d_getindexedobj3d(back, i));
     EXPECT_GE(backfaces, faces);
     for (const char* name : {"floor", "box", "sphere"}) EXPECT_NE(object(back, name), nullptr) << name;
     EXPECT_EQ(zu_scn3d_getnbmaterial3d(back), 2);
+
+    EXPECT_EQ(g_hash[4], 0xeba5e8263c6eeebbull) << zu_test_hex(g_hash[4]);
 }
 
 // The sample world (scenes/forgeworld.wld) loaded by the editor and shown
@@ -430,8 +446,9 @@ TEST_F(BaseedForge, TheWorldIsBuiltSavedReloadedFlownAndTurnedBackIntoAScene)
 // forward, then Escape; closed.
 TEST_F(BaseedForge, TheSampleWorldInItsTestView)
 {
-    zu_test_writehostfile(zu_test_tmpdir() / "work" / "scenes" / "forgeworld.wld",
-                          zu_test_readhostfile(std::filesystem::path(ZU_SAMPLE_DATA_DIR) / "scenes" / "forgeworld.wld"));
+    zu_test_writehostfile(
+        zu_test_tmpdir() / "work" / "scenes" / "forgeworld.wld",
+        zu_test_readhostfile(std::filesystem::path(ZU_SAMPLE_DATA_DIR) / "scenes" / "forgeworld.wld"));
     file("scenes/forgeworld.wld");
     zu_tworld3d* world = zu_baseed_loadworld3d(nullptr);
     ASSERT_NE(world, nullptr);
@@ -439,13 +456,13 @@ TEST_F(BaseedForge, TheSampleWorldInItsTestView)
     camera(0.0f, 8.0f, 40.0f);
     rec().movespeed = 16.0f;
     Script s;
-    s.snap(4).move(0, 0, true).key(27);
+    s.snap(5).move(0, 0, true).key(27);
     run(s, [&] { zu_baseed_testworld3d(world); });
     EXPECT_FLOAT_EQ(rec().cameraposz, 40.0f - 16.0f);
     EXPECT_FALSE(zu_eng3d_isinstalled());
     zu_baseed_closeworld3d(world);
     EXPECT_STREQ(rec().world3dfilename, "");
-    EXPECT_EQ(g_hash[4], 0x237fd4823cfe4a17ull) << zu_test_hex(g_hash[4]);
+    EXPECT_EQ(g_hash[5], 0x237fd4823cfe4a17ull) << zu_test_hex(g_hash[5]);
 }
 
 // The texture editor's File menu, clicked on its bar.
