@@ -26,6 +26,7 @@
 #include "zu_testboxworld.h"
 #include "tools_script.h"
 #include "zu_testfixture.h"
+#include "zu_testpack.h"
 #include "zu_testscreen.h"
 #include "zu_winbox.h"
 
