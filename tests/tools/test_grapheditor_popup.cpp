@@ -11,6 +11,7 @@
 #include "grapheditor_rig.h"
 #include "zu_field.h"
 #include "zu_grapheditor.h"
+#include "zu_mem.h"
 #include "zu_screen.h"
 
 namespace grapheditorpopuptest {
@@ -381,6 +382,110 @@ TEST_F(GraphEditorTest, ThePropertyDialogsGoldenFrames)
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(hashes[i], golden[i]) << zu_test_hex(hashes[i]);
     }
+}
+
+
+// An element that cannot be appended (the allocator refuses) leaves every
+// other element as it was: no other node, link, event or reference type is
+// overwritten, moved or given a dialog. The snapper refuses every allocation
+// from the read before the append (1) to the one after it (2).
+TEST_F(GraphEditorTest, ARefusedAppendLeavesTheOtherElementsAsTheyWere)
+{
+    // The row of the pop-up at (x, y) pressed, the refusal starting with the
+    // read that sees the press end, when the item runs.
+    const auto pressrow = [](Script& s, int32_t x, int32_t y, int32_t row) {
+        s.at(x, y);
+        s.right();
+        const int32_t cy = y + 10 + row * fh() + fh() / 2;
+        s.at(x + 20, cy);
+        s.hold(x + 20, cy, 1);
+        s.snap(1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Script&)> script;
+    };
+    const Case cases[] = {
+        {"Create node", [&](Script& s) { pressrow(s, 480, 120, kCreateNode); }},
+        {"Copy", [&](Script& s) { pressrow(s, 110, 60, kCopy); }},
+        {"Create event", [&](Script& s) { pressrow(s, 480, 120, kCreateEvent); }},
+        {"Copy event", [&](Script& s) { pressrow(s, 405, 220, kCopyEvent); }},
+        {"Select & copy",
+         [](Script& s) {
+             popup(s, 100, 50, kSelectCopy);
+             s.at(440, 100);
+             s.snap(1);  // the band's press ends it and the copies are made
+             s.hold(440, 100, 1);
+             s.snap(2);
+             s.click(300, 300);  // the (no) copies follow until a press
+         }},
+        {"Link",
+         [](Script& s) {
+             popup(s, 110, 60, kLink);
+             s.at(320, 60);
+             s.snap(1);  // the press on "b" ends the rubber line
+             s.hold(320, 60, 1);
+         }},
+    };
+    Script::snapper() = [](int32_t id) { zu_mem_refuseafter_for_test(id == 1 ? 0 : -1); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zu_tgrapheditor* g = popupgraph();
+        // A link colour other than a new link's.
+        zu_grapheditor_linksetcolor(glink(g, 0, 1), 255, 1, 2, 3);
+        zu_tgrapheditor* before = zu_grapheditor_copy(g);
+        Script s;
+        c.script(s);
+        s.snap(2);
+        exit(s);
+        g = launch(s, g);
+        zu_mem_refuseafter_for_test(-1);
+        graphsample::expectequal(before, g);
+        EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
+        zu_grapheditor_free(before);
+        zu_grapheditor_free(g);
+        zu_winbox_answerclear();
+    }
+    Script::snapper() = nullptr;
+}
+
+// "Refernc"/"Copy" with the allocator refusing from the k-th allocation after
+// the item's press on, for every k up to past the copy: the copy is appended
+// whole or not at all, and the types before it stay as they were.
+TEST_F(GraphEditorTest, ARefusedReferenceCopyLeavesTheOtherTypes)
+{
+    static int32_t served;
+    Script::snapper() = [](int32_t id) { zu_mem_refuseafter_for_test(id == 1 ? served : -1); };
+    for (served = 0; served < 24; served++) {
+        SCOPED_TRACE(served);
+        zu_tgrapheditor* g = popupgraph();
+        zu_grapheditor_insertref(g);
+        zu_grapheditor_refsettype(&g->refs[1], "s");
+        Script s;
+        answer(ZU_WINBOX_DIALOG_SELECT, 0);  // "r"
+        const int32_t sx = 17 + (7 * fw() + 3);
+        const int32_t cy = 18 + 10 + 2 * fh() + fh() / 2;
+        s.click(sx + 2, 2);
+        s.at(sx + 20, cy);
+        s.snap(1);
+        s.hold(sx + 20, cy, 1);
+        s.snap(2);
+        closedialog(s, 300, 26);  // the copy's dialog, or an empty spot of the plane
+        exit(s);
+        g = launch(s, g);
+        zu_mem_refuseafter_for_test(-1);
+        ASSERT_GE(zu_grapheditor_getnbref(g), 2);
+        ASSERT_LE(zu_grapheditor_getnbref(g), 3);
+        EXPECT_STREQ(g->refs[0].type, "r");
+        EXPECT_STREQ(g->refs[1].type, "s");
+        EXPECT_EQ(graphsample::keys(g->refs[0].field), "rk=rv;");
+        if (zu_grapheditor_getnbref(g) == 3) {
+            EXPECT_STREQ(g->refs[2].type, "r");
+        }
+        zu_grapheditor_free(g);
+        zu_winbox_answerclear();
+    }
+    Script::snapper() = nullptr;
 }
 
 }  // namespace grapheditorpopuptest
