@@ -1,7 +1,8 @@
 // The node-graph editor's pop-up menu item by item, each chosen by a right
 // press and a click on its row, on one graph of three nodes, three links, a
-// reference type, two bitmaps and two events; and the five property dialogs
-// as golden frames (golden/winbox_graphdialog_<name>.png of the build folder).
+// reference type, two bitmaps and two events; appends that the allocator
+// refuses; and the five property dialogs as golden frames
+// (golden/winbox_graphdialog_<name>.png of the build folder).
 #include <functional>
 #include <string>
 #include <vector>
@@ -383,7 +384,6 @@ TEST_F(GraphEditorTest, ThePropertyDialogsGoldenFrames)
         EXPECT_EQ(hashes[i], golden[i]) << zu_test_hex(hashes[i]);
     }
 }
-
 
 // An element that cannot be appended (the allocator refuses) leaves every
 // other element as it was: no other node, link, event or reference type is
