@@ -9,6 +9,8 @@
 // - "Bitmap"/"Edit" puts the paint tool's result in the chosen bitmap's
 //   place, so every index that named it still names it.
 // - The "Property" walk ends after the first dialog it opens.
+// - An element that cannot be appended (the allocator refuses) ends the
+//   item: no other element takes its place, position or dialog.
 // - The "Plugin" items reach the kernel's script plug-ins through its import
 //   table (zu_kestruneimports.h); without a kernel they do nothing.
 #include <cstring>
@@ -164,9 +166,9 @@ struct Editor {
     // Appends a copy of node i without its links: its index, or -1.
     int32_t copynode(int32_t i)
     {
+        const int32_t n = graph->nbnode;
         zu_grapheditor_insertnode(graph);
-        const int32_t n = graph->nbnode - 1;
-        if (n <= i) return -1;
+        if (graph->nbnode != n + 1) return -1;
         zu_tgrapheditornode& from = graph->nodes[i];
         zu_tgrapheditornode& to = graph->nodes[n];
         std::memcpy(to.name, from.name, sizeof to.name);
@@ -234,7 +236,9 @@ void Editor::popupaction(const char* item)
     const auto is = [&](const char* t) { return std::strcmp(item, t) == 0; };
     const int32_t under = nodeat(px, py);
     if (is("Create node")) {
+        const int32_t count = graph->nbnode;
         zu_grapheditor_insertnode(graph);
+        if (graph->nbnode != count + 1) return;
         zu_tgrapheditornode& n = graph->nodes[graph->nbnode - 1];
         n.posx = gl_snap(px);
         n.posy = gl_snap(py - kTop);
@@ -306,9 +310,10 @@ void Editor::popupaction(const char* item)
         }
         const int32_t target = nodeat(zu_mouse_getposx(0), zu_mouse_getposy(0), under);
         if (target < 0) return;
+        const int32_t count = graph->nodes[under].nblink;
         zu_grapheditor_nodeinsertlink(graph, &graph->nodes[under], target);
         zu_tgrapheditornode& src = graph->nodes[under];
-        if (src.nblink == 0) return;
+        if (src.nblink != count + 1) return;
         zu_grapheditor_linksetcolor(&src.links[src.nblink - 1], 255, 0, 128, 0);
         zu_grapheditor_linkdialog(graph, under, src.nblink - 1);
     } else if (is("Unlink") || is("Link property")) {
@@ -323,8 +328,10 @@ void Editor::popupaction(const char* item)
             zu_grapheditor_linkdialog(graph, under, l);
         }
     } else if (is("Create event")) {
+        const int32_t count = zu_grapheditor_getnbevent(graph);
         zu_grapheditor_insertevent(graph);
-        const int32_t i = zu_grapheditor_getnbevent(graph) - 1;
+        if (zu_grapheditor_getnbevent(graph) != count + 1) return;
+        const int32_t i = count;
         zu_tgrapheditorevent* e = zu_grapheditor_getindexedevent(graph, i);
         if (e == nullptr) return;
         e->posx = px;
@@ -362,8 +369,9 @@ void Editor::popupaction(const char* item)
     } else if (is("Copy event")) {
         const int32_t i = chooseevent();
         if (i < 0) return;
+        const int32_t c = zu_grapheditor_getnbevent(graph);
         zu_grapheditor_insertevent(graph);
-        const int32_t c = zu_grapheditor_getnbevent(graph) - 1;
+        if (zu_grapheditor_getnbevent(graph) != c + 1) return;
         zu_tgrapheditorevent* from = zu_grapheditor_getindexedevent(graph, i);
         zu_tgrapheditorevent* to = zu_grapheditor_getindexedevent(graph, c);
         if (from == nullptr || to == nullptr || c == i) return;
@@ -401,8 +409,9 @@ bool Editor::baraction(int32_t code)
     } else if (is("File", "Exit")) {
         if (zu_winbox_request("Do you want to quit graph editor?", -1, -1) == 0) return false;
     } else if (is("Refernc", "Insert")) {
+        const int32_t count = graph->nbref;
         zu_grapheditor_insertref(graph);
-        zu_grapheditor_refdialog(graph, graph->nbref - 1);
+        if (graph->nbref == count + 1) zu_grapheditor_refdialog(graph, count);
     } else if (is("Refernc", "Delete")) {
         while (graph->nbref > 0) {
             const int32_t r = zu_grapheditor_selectref(graph);
@@ -412,9 +421,9 @@ bool Editor::baraction(int32_t code)
     } else if (is("Refernc", "Copy")) {
         const int32_t r = zu_grapheditor_selectref(graph);
         if (r < 0) return true;
+        const int32_t c = graph->nbref;
         zu_grapheditor_insertref(graph);
-        const int32_t c = graph->nbref - 1;
-        if (c <= r) return true;
+        if (graph->nbref != c + 1) return true;
         zu_tgrapheditorref& to = graph->refs[c];
         const zu_tgrapheditorref& from = graph->refs[r];
         std::memcpy(to.type, from.type, sizeof to.type);
