@@ -1,7 +1,7 @@
 // The level editor's script sources: flags and strings, the property window
 // by clicks and its golden picture (golden/winbox_baseed_basicproperty.png), the text edit through the source editor's queued picks, the
 // password with encipher and decipher, outside files, the recompile
-// propagation and the build into the level's pack.
+// propagation and the build into the level's pack, with a precompiled header.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -301,6 +301,62 @@ TEST_F(BaseedSources, TheBuildLinksTheLevelsSourcesIntoItsPack)
     zu_baseed_compilebasic(level);
     EXPECT_TRUE(printed("Errors found."));
     EXPECT_EQ(kozsize(), packed);
+}
+
+// The "start" label of a source's object code run: its result.
+int32_t runstart(int32_t i)
+{
+    const zu_tbaseedbasic& b = zu_baseed_getrecord()->basic[i];
+    if (!b.object || b.objectsize <= 0) return -1;
+    zu_filememory_directinstall("run.kox", b.object, b.objectsize);
+    zu_tkos* k = zu_kos_load("run.kox");
+    zu_filememory_uninstall("run.kox");
+    if (!k) return -1;
+    zu_kos_execute(k, zu_kos_getlabeladress(k, "start"), 0, nullptr, 0.0f);
+    const int32_t result = zu_kos_getvariabledresult();
+    zu_kos_freelink(k);
+    return result;
+}
+
+// A header source goes into the project's precompiled header, which the
+// programs compile against; the image is kept between builds until a header
+// source is marked again, and then every program is compiled again.
+TEST_F(BaseedSources, AHeaderSourceBuildsThePrecompiledHeaderAndMarksEveryProgram)
+{
+    zu_base_setname(level, "level01");
+    const int32_t defs = source("basic/defs.koh", {"define ANSWER,42"}, ZU_BASEED_BASICPCH);
+    const int32_t a = source("basic/a.kos", {"class a", "label start", "    end ANSWER"}, ZU_BASEED_BASICCOMPILE);
+    const int32_t b = source("basic/b.kos", {"class b", "label start", "    end 7"}, ZU_BASEED_BASICCOMPILE);
+    zu_baseed_compilebasic(level);
+    ASSERT_TRUE(printed("Operations done.")) << ::testing::PrintToString(host::debugLines());
+    EXPECT_GT(rec().pchsize, 0);
+    EXPECT_GT(kozsize(), 0);
+    EXPECT_EQ(rec().basic[defs].objectsize, 0);  // a header, not a program
+    EXPECT_EQ(runstart(a), 42);
+    EXPECT_EQ(runstart(b), 7);
+    for (int32_t i : {defs, a, b}) EXPECT_EQ(zu_baseed_basicgetflagrecompile(i), 0) << i;
+
+    // The texts changed without their marks: the image is kept and nothing
+    // is compiled again.
+    const int32_t image = rec().pchsize;
+    zu_winbox_texteditorsetline(rec().basic[defs].texteditor, "define ANSWER,43", -1, -1, 0);
+    zu_winbox_texteditorsetline(rec().basic[b].texteditor, "    end 8", -1, -1, 2);
+    host::debugClear();
+    zu_baseed_compilebasic(level);
+    ASSERT_TRUE(printed("Operations done."));
+    EXPECT_EQ(rec().pchsize, image);
+    EXPECT_EQ(runstart(a), 42);
+    EXPECT_EQ(runstart(b), 7);
+
+    // The header marked: a new image, and both programs (b, which does not
+    // use it, too) compiled again.
+    zu_baseed_basicsetflagrecompile(defs);
+    host::debugClear();
+    zu_baseed_compilebasic(level);
+    ASSERT_TRUE(printed("Operations done.")) << ::testing::PrintToString(host::debugLines());
+    EXPECT_EQ(runstart(a), 43);
+    EXPECT_EQ(runstart(b), 8);
+    for (int32_t i : {defs, a, b}) EXPECT_EQ(zu_baseed_basicgetflagrecompile(i), 0) << i;
 }
 
 }  // namespace baseedbasictest

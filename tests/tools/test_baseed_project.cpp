@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baseed_rig.h"
+#include "host/host_discwrite.h"
 #include "zu_baseed_internal.h"
 #include "zu_field.h"
 #include "zu_file.h"
@@ -353,6 +354,73 @@ TEST_F(BaseedProject, SavingWithoutALevelWritesOnlyTheProject)
     EXPECT_GT(zu_file_getsize("solo.prj"), 0);
     EXPECT_EQ(zu_file_getsize("solo.bse"), 0);
     zu_baseed_freeprojectrecords();
+}
+
+// A project or level file that cannot be replaced (read only: its writes
+// fail) asks to retry. A retry that gets through saves; when the file stays
+// read only, Cancel ends the retries and the old file is left as it was.
+TEST_F(BaseedProject, AReadOnlyFileIsRetriedAndKeptWhileItStaysSo)
+{
+    rec().projectfield = zu_field_new();
+    zu_field_insertkey(rec().projectfield, "level0", "ro.bse", "string");
+    std::strcpy(rec().projectfilename, "ro.prj");
+    std::strcpy(rec().basefilename, "ro.bse");
+    rec().base = level;
+    zu_baseed_saveproject("ro.prj");
+    zu_base_save(level, "ro.bse");
+    zu_field_insertkey(rec().projectfield, "world", "arena,levels/arena.wld", "string");
+    zu_base_setname(level, "renamed");
+    // The writes of each file's backup, which comes first and must pass.
+    host::discWriteReset();
+    zu_file_backup("ro.prj");
+    const uint32_t backupwrites = uint32_t(host::discWrites());
+    EXPECT_GT(backupwrites, 0u);
+    const Bytes oldproject = readfile("ro.prj"), oldlevel = readfile("ro.bse");
+    const auto requests = [] {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < zu_winbox_answerlognb(); ++i) {
+            int32_t dialog = -1;
+            const char* title = zu_winbox_answerlogget(i, &dialog);
+            if (dialog == ZU_WINBOX_DIALOG_REQUEST) out.emplace_back(title ? title : "");
+        }
+        return out;
+    };
+    const std::string project = "Project is read only, do you want to retry?";
+    const std::string base = "Base is read only, do you want to retry?";
+
+    // Read only for good: one retry, then Cancel; the level's save fails
+    // the same way and is cancelled at once.
+    zu_winbox_answerclear();
+    host::discWriteReset();
+    host::discFailWrites(backupwrites);
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+    answer(ZU_WINBOX_DIALOG_REQUEST, -1);
+    answer(ZU_WINBOX_DIALOG_REQUEST, -1);
+    zu_baseed_saveprojectfile();
+    host::discWriteReset();
+    EXPECT_EQ(requests(), std::vector<std::string>({project, project, base}));
+    EXPECT_EQ(ptr_tfilechunck.stack, nullptr);
+    EXPECT_EQ(readfile("ro.prj"), oldproject);
+    EXPECT_EQ(readfile("ro.bse"), oldlevel);
+
+    // Read only at first: the retry saves both files.
+    zu_winbox_answerclear();
+    host::discFailWrites(backupwrites, 1);
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+    zu_baseed_saveprojectfile();
+    host::discWriteReset();
+    EXPECT_EQ(requests(), std::vector<std::string>({project}));
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
+    EXPECT_EQ(readfile("ro.prj.bak"), oldproject);
+    EXPECT_EQ(readfile("ro.bse.bak"), oldlevel);
+    rec().base = nullptr;
+    zu_baseed_freeprojectrecords();
+    EXPECT_EQ(zu_baseed_loadproject(nullptr, "ro.prj"), nullptr);
+    EXPECT_NE(zu_field_getnamedkeyvalue(rec().projectfield, "world"), nullptr);
+    zu_tbase* reread = zu_base_load("ro.bse");
+    ASSERT_NE(reread, nullptr);
+    EXPECT_STREQ(zu_base_getname(reread), "renamed");
+    zu_base_free(reread);
 }
 
 TEST_F(BaseedProject, ThePasswordIsWipedWhenTheProjectIsFreed)

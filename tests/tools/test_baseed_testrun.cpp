@@ -1,11 +1,12 @@
 // The level editor's scene asset import, the level-wide optimisations'
-// dialogs, the camera copies and the test runs.
+// dialogs (the texture size entries), the camera copies and the test runs.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "baseed_rig.h"
 #include "zu_baseed_internal.h"
+#include "zu_bitmap.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
 #include "zu_keyboard.h"
@@ -102,6 +103,28 @@ TEST_F(BaseedTestRun, DialogsCancelledDoNothingAndCamerasCopy)
     float x, y, z;
     zu_base_getcamerapos(level, &x, &y, &z);
     EXPECT_EQ(x, 9.0f);
+}
+
+// The size list's entry i limits the level's pictures to 2048 >> i: the last
+// one ("Texture size optimization = 8") to 8.
+TEST_F(BaseedTestRun, TheTextureSizeEntryGivesTheLimit)
+{
+    struct Case {
+        int32_t entry, side;
+    };
+    for (const Case c : {Case{8, 8}, Case{7, 16}, Case{5, 64}, Case{0, 64}}) {
+        SCOPED_TRACE(c.entry);
+        while (zu_base_getnbbitmap(level) > 0) zu_base_deletebitmap(level, 0);
+        zu_base_insertbitmap(level, zu_bitmap_create("tex", 64, 64, 16));
+        pick(c.entry);
+        answer(ZU_WINBOX_DIALOG_MODIFY, 0, "256");
+        zu_baseed_optimizetexture(level);
+        EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_MODIFY), 0);
+        zu_tbitmap* tex = zu_base_getnamedbitmap(level, "tex");
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(zu_bitmap_getsizex(tex), c.side);
+        EXPECT_EQ(zu_bitmap_getsizey(tex), c.side);
+    }
 }
 
 TEST_F(BaseedTestRun, TheTestRunEndsOnKeyZeroAndRestoresTheOption)
