@@ -15,6 +15,7 @@
 #include "voxem_rig.h"
 #include "zu_driveroption.h"
 #include "zu_kosbinder.h"
+#include "zu_testfiles.h"
 #include "zu_videostream.h"
 
 using namespace voxemrig;
