@@ -1,0 +1,300 @@
+// The paint tool driven as a user drives it: opened for real from the
+// material dialog's "Edit texture", its icon buttons and menu items clicked
+// (places read from probe windows, voxem_places.h), dialogs answered from
+// the queue; the picture it hands back is what the caller keeps.
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "voxem_places.h"
+#include "voxem_rig.h"
+#include "zu_file.h"
+#include "zu_material3d.h"
+#include "zu_voxemimports.h"
+
+namespace voxemedittexturetest {
+
+using voxemplaces::button;
+using voxemplaces::item;
+using voxemrig::Pixel;
+using voxemrig::Script;
+using voxemrig::VoxemRig;
+
+constexpr Pixel kBlack{255, 0, 0, 0};
+constexpr Pixel kRed{255, 255, 0, 0};
+
+class VoxemClicks : public VoxemRig {
+protected:
+    void SetUp() override
+    {
+        VoxemRig::SetUp();
+        zu_voxem_link();  // the material dialog's painter is the real tool
+    }
+    void TearDown() override
+    {
+        zu_winbox_answerclear();
+        VoxemRig::TearDown();
+    }
+    static zu_tbitmap* picture(int32_t w, int32_t h, Pixel c, const char* name = "Given")
+    {
+        zu_tbitmap* b = zu_bitmap_create(name, w, h, 24);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) put(x, y, c, b);
+        return b;
+    }
+    // Quits by the icon button, the question answered Ok.
+    static void quit(Script& s)
+    {
+        answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+        button(s, "Quit");
+    }
+    zu_tbitmap* runmain(Script& s, zu_tbitmap* given)
+    {
+        zu_tbitmap* out = nullptr;
+        run(s, [&] { out = zu_voxem_main(given); });
+        EXPECT_EQ(zu_voxem_isopen(), 0);
+        // The quitting press ends the tool: only the release after it is left.
+        EXPECT_EQ(s.used() + 1, s.size()) << "the tool left scripted input unread";
+        return out;
+    }
+};
+
+// "Edit texture" in the material dialog opens the tool on the material's
+// bitmap; the first click in the tool is its first button's. The colour
+// comes from Brush > Get color, a line, a box and a circle are drawn, a fill
+// (seen in the picture before its undo) is undone, the picture is saved as
+// ".bpk" at level 9, the tool quits and the dialog closes: the material
+// holds the edit, and so does the file.
+TEST_F(VoxemClicks, EditTextureFromTheMaterialDialogBringsTheEditBack)
+{
+    zu_tmaterial3d* m = zu_material3d_new();
+    m->bitmap = picture(64, 64, kBlack, "stone");
+    // The dialog's client origin: a window of its size, centred.
+    int32_t ox = 0, oy = 0;
+    {
+        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
+        zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
+        ox = w->x + w->bordersizex;
+        oy = w->y + w->headsizey;
+        zu_winbox_windowkill(w);
+    }
+    Script s;
+    s.click(ox + 2 * 4 + 3, oy + 2 * 77 + 3);  // Edit texture
+    answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
+    item(s, "Brush", "Get color");
+    button(s, "Draw line");
+    s.click(4, 4).click(40, 4).right();
+    button(s, "Draw box");
+    s.click(8, 8).click(16, 14).right();
+    button(s, "Draw circle");
+    s.click(40, 24).click(48, 24).right();
+    answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFF00FF00u));
+    item(s, "Brush", "Get color");
+    button(s, "Fill");
+    s.click(40, 24).right();
+    static Pixel filled;
+    Script::snapper() = [](int32_t) { filled = pixel(40, 24); };
+    s.snap(1);
+    button(s, "Undo");
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "edited.bpk");
+    answer(ZU_WINBOX_DIALOG_SELECT, 9);
+    item(s, "File", "Save as");
+    quit(s);
+    s.click(ox + 2 * 176 + 3, oy + 2 * 77 + 3);  // Close
+    run(s, [&] { zu_material3d_edit(m); });
+    Script::snapper() = nullptr;
+    EXPECT_EQ(s.used(), s.size());
+    EXPECT_EQ(filled, (Pixel{255, 0, 255, 0}));
+    EXPECT_EQ(zu_voxem_isopen(), 0);
+    for (int32_t d : {ZU_WINBOX_DIALOG_COLOR, ZU_WINBOX_DIALOG_FILE, ZU_WINBOX_DIALOG_SELECT,
+                      ZU_WINBOX_DIALOG_REQUEST})
+        EXPECT_EQ(zu_winbox_answercount(d), 0) << d;
+
+    zu_tbitmap* b = m->bitmap;
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(zu_bitmap_getsizex(b), 64);
+    EXPECT_EQ(pixel(4, 4, b), kRed);  // the line from its first point on
+    EXPECT_EQ(pixel(22, 4, b), kRed);
+    EXPECT_EQ(pixel(39, 4, b), kRed);
+    EXPECT_EQ(pixel(3, 4, b), kBlack);
+    EXPECT_EQ(pixel(41, 4, b), kBlack);
+    EXPECT_EQ(pixel(8, 8, b), kRed);    // the box's corners
+    EXPECT_EQ(pixel(16, 14, b), kRed);
+    EXPECT_EQ(pixel(48, 24, b), kRed);  // the circle through its second point
+    EXPECT_EQ(pixel(40, 24, b), kBlack);  // the fill was undone
+    EXPECT_EQ(changed(kRed, b).size() + changed(kBlack, b).size(), size_t(64 * 64));  // no green left
+    EXPECT_GT(changed(kBlack, b).size(), size_t(41 + 2 * 6));
+
+    zu_tbitmap* saved = zu_bitmap_load("edited.bpk");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(zu_bitmap_getcrunch(saved), 9);
+    zu_bitmap_crunch(saved, 0);
+    // Level 9 packs with loss: the file's line is still red on black.
+    EXPECT_EQ(zu_bitmap_getsizex(saved), 64);
+    EXPECT_EQ(zu_bitmap_getsizey(saved), 64);
+    EXPECT_GT(pixel(22, 4, saved).r, 200);
+    EXPECT_LT(pixel(22, 40, saved).r, 40);
+    zu_bitmap_free(saved);
+    zu_material3d_free(m);
+}
+
+// File > Load takes the file selector's answer; File > Undo brings the
+// picture back as it was; a cancelled Load keeps the picture.
+TEST_F(VoxemClicks, LoadThenUndoFromTheFileMenu)
+{
+    zu_tbitmap* file = picture(5, 3, {255, 0, 255, 0});
+    zu_bitmap_save(file, "other.bpk");
+    zu_bitmap_free(file);
+
+    Script s;
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "other.bpk");
+    item(s, "File", "Load");
+    quit(s);
+    zu_tbitmap* back = runmain(s, picture(8, 8, kRed));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(zu_bitmap_getsizex(back), 5);
+    EXPECT_EQ(pixel(4, 2, back), (Pixel{255, 0, 255, 0}));
+
+    Script t;
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "other.bpk");
+    item(t, "File", "Load");
+    item(t, "File", "Undo");
+    answer(ZU_WINBOX_DIALOG_FILE, -1, "");
+    item(t, "File", "Load");
+    quit(t);
+    zu_tbitmap* undone = runmain(t, back);
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_FILE), 0);
+    EXPECT_EQ(zu_bitmap_getsizex(undone), 5);
+    EXPECT_EQ(zu_bitmap_getsizey(undone), 3);
+    EXPECT_EQ(changed({255, 0, 255, 0}, undone).size(), 0u);
+
+    Script u;
+    answer(ZU_WINBOX_DIALOG_FILE, 0, "other.bpk");
+    item(u, "File", "Load");
+    item(u, "File", "Undo");
+    quit(u);
+    zu_bitmap_free(undone);
+    undone = runmain(u, picture(8, 8, kRed));
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(zu_bitmap_getsizex(undone), 8);
+    EXPECT_EQ(changed(kRed, undone).size(), 0u);
+    zu_bitmap_free(undone);
+}
+
+}  // namespace voxemedittexturetest
+
+namespace voxemedittexturetest {
+
+// Menu items chosen on the tool's menu bar, one run each on an 8 x 8
+// picture: the answers they ask for are taken and their effect is on the
+// picture handed back.
+TEST_F(VoxemClicks, MenuItemsRunTheirOperations)
+{
+    struct Case {
+        const char* title;
+        const char* item;
+        std::function<void()> answers;
+        std::function<void(Script&)> before, then;  // clicks before and after the item
+        std::function<void(zu_tbitmap*)> check;
+        int32_t dialog;  // whose queue the item empties
+    };
+    const Pixel start{255, 30, 60, 90};
+    const Case cases[] = {
+        {"File", "New picture",
+         [] {
+             answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "6");
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "5");
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "16");
+         },
+         nullptr, nullptr,
+         [](zu_tbitmap* b) {
+             EXPECT_EQ(zu_bitmap_getsizex(b), 6);
+             EXPECT_EQ(zu_bitmap_getsizey(b), 5);
+             EXPECT_EQ(zu_bitmap_getbitpixel(b), 16);
+         },
+         ZU_WINBOX_DIALOG_MODIFY},
+        {"File", "Set size",
+         [] {
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "4");
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "2");
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "32");
+         },
+         nullptr, nullptr,
+         [&](zu_tbitmap* b) {
+             EXPECT_EQ(zu_bitmap_getsizex(b), 4);
+             EXPECT_EQ(zu_bitmap_getsizey(b), 2);
+             EXPECT_EQ(zu_bitmap_getbitpixel(b), 32);
+             EXPECT_EQ(pixel(3, 1, b), start);
+         },
+         ZU_WINBOX_DIALOG_MODIFY},
+        {"File", "Change size",
+         [] {
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "16");
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "16");
+             answer(ZU_WINBOX_DIALOG_MODIFY, 0, "24");
+         },
+         nullptr, nullptr, [](zu_tbitmap* b) { EXPECT_EQ(zu_bitmap_getsizex(b), 16); }, ZU_WINBOX_DIALOG_MODIFY},
+        {"File", "Save",
+         [] {
+             answer(ZU_WINBOX_DIALOG_FILE, 0, "menusave.bpk");
+             answer(ZU_WINBOX_DIALOG_SELECT, 0);
+         },
+         nullptr, nullptr, [](zu_tbitmap*) { EXPECT_GT(zu_file_getsize("menusave.bpk"), 0); }, ZU_WINBOX_DIALOG_SELECT},
+        {"File", "Save as",
+         [] {
+             answer(ZU_WINBOX_DIALOG_FILE, 0, "menusaveas.bpk");
+             answer(ZU_WINBOX_DIALOG_SELECT, 0);
+         },
+         nullptr, nullptr, [](zu_tbitmap*) { EXPECT_GT(zu_file_getsize("menusaveas.bpk"), 0); }, ZU_WINBOX_DIALOG_FILE},
+        {"Draw", "Line", [] { answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u)); },
+         [](Script& s) { item(s, "Brush", "Get color"); },
+         [](Script& s) { s.click(1, 1).click(6, 1).right(); },
+         [](zu_tbitmap* b) {
+             EXPECT_EQ(pixel(1, 1, b), kRed);
+             EXPECT_EQ(pixel(5, 1, b), kRed);
+             EXPECT_EQ(pixel(1, 2, b), (Pixel{255, 30, 60, 90}));
+         },
+         ZU_WINBOX_DIALOG_COLOR},
+        {"Colors", "Default", nullptr, nullptr, nullptr,
+         [](zu_tbitmap* b) {
+             int32_t a = 0, r = 0, g = 0, bl = 0;
+             zu_bitmap_getpalette(b, 255, &a, &r, &g, &bl);
+             EXPECT_EQ(std::vector<int32_t>({a, r}), std::vector<int32_t>({255, 255}));
+         },
+         -1},
+        {"Colors", "Scan", [] { answer(ZU_WINBOX_DIALOG_CONSOL, 0); }, nullptr, nullptr,
+         [](zu_tbitmap*) { EXPECT_EQ(lines("Number of colors in picture:1"), 1); }, ZU_WINBOX_DIALOG_CONSOL},
+        {"Colors", "Reduce", [] { answer(ZU_WINBOX_DIALOG_MODIFY, 0, "2"); }, nullptr, nullptr,
+         [](zu_tbitmap* b) { EXPECT_EQ(zu_bitmap_getbitpixel(b), 8); }, ZU_WINBOX_DIALOG_MODIFY},
+        // Two clicks on one pixel filter the whole picture (no alpha at 24 bits: all white).
+        {"Filter", "Alpha to rgb", nullptr, nullptr, [](Script& s) { s.click(2, 2).click(2, 2).right(); },
+         [](zu_tbitmap* b) { EXPECT_EQ(changed({255, 255, 255, 255}, b).size(), 0u); },
+         -1},
+        {"Filter", "Height to norm", nullptr, nullptr, nullptr,
+         [&](zu_tbitmap* b) { EXPECT_NE(pixel(3, 3, b), start); }, -1},
+        {"Video", "Video info", [] { answer(ZU_WINBOX_DIALOG_FILE, -1, ""); }, nullptr, nullptr, [](zu_tbitmap*) {},
+         ZU_WINBOX_DIALOG_FILE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " > " + c.item);
+        if (c.answers) c.answers();
+        Script s;
+        if (c.before) c.before(s);
+        item(s, c.title, c.item);
+        if (c.then) c.then(s);
+        quit(s);
+        zu_tbitmap* back = runmain(s, picture(8, 8, start));
+        ASSERT_NE(back, nullptr);
+        c.check(back);
+        if (c.dialog >= 0) {
+            EXPECT_EQ(zu_winbox_answercount(c.dialog), 0);
+        }
+        EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
+        zu_winbox_answerclear();
+        zu_bitmap_free(back);
+    }
+}
+
+}  // namespace voxemedittexturetest
