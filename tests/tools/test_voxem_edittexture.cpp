@@ -9,6 +9,7 @@
 #include "voxem_places.h"
 #include "voxem_rig.h"
 #include "zu_file.h"
+#include "zu_kestruneimports.h"
 #include "zu_material3d.h"
 #include "zu_voxemimports.h"
 
@@ -295,6 +296,90 @@ TEST_F(VoxemClicks, MenuItemsRunTheirOperations)
         zu_winbox_answerclear();
         zu_bitmap_free(back);
     }
+}
+
+}  // namespace voxemedittexturetest
+
+namespace voxemedittexturetest {
+
+// The Brush menu: Create asks the radius, Set size the sizes and depth,
+// Rotate turns the brush; Draw > Point stamps it centred on the click.
+TEST_F(VoxemClicks, BrushMenuItemsMakeTurnAndStampTheBrush)
+{
+    static std::vector<std::pair<int32_t, int32_t>> sizes;
+    sizes.clear();
+    Script::snapper() = [](int32_t) {
+        zu_tbitmap* b = rec().brush;
+        sizes.emplace_back(b ? zu_bitmap_getsizex(b) : 0, b ? zu_bitmap_getsizey(b) : 0);
+    };
+    Script s;
+    answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
+    item(s, "Brush", "Get color");
+    answer(ZU_WINBOX_DIALOG_MODIFY, 0, "4");
+    item(s, "Brush", "Create");
+    s.snap(0);
+    item(s, "Draw", "Point");
+    s.click(20, 20).right();
+    for (const char* v : {"4", "2", "32"}) answer(ZU_WINBOX_DIALOG_MODIFY, 0, v);
+    item(s, "Brush", "Set size");
+    s.snap(1);
+    item(s, "Brush", "Rotate");
+    s.snap(2);
+    quit(s);
+    zu_tbitmap* back = runmain(s, picture(32, 32, kBlack));
+    Script::snapper() = nullptr;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_MODIFY), 0);
+    EXPECT_EQ(sizes, (std::vector<std::pair<int32_t, int32_t>>{{8, 8}, {4, 2}, {2, 4}}));
+    // The stamp blends in "flatalpha": full alpha gives 254 of 255.
+    EXPECT_EQ(pixel(20, 20, back), (Pixel{255, 254, 0, 0}));
+    const auto stamped = changed(kBlack, back);
+    EXPECT_FALSE(stamped.empty());
+    for (auto [x, y] : stamped) {
+        EXPECT_TRUE(x >= 16 && x < 24 && y >= 16 && y < 24) << x << ", " << y;
+    }
+    zu_bitmap_free(back);
+}
+
+struct KernelCalls {
+    int32_t load = 0, close = 0, launch = 0, option = 0;
+    std::string label;
+};
+KernelCalls g_kernel;
+
+// The Plugin menu's three items and File > Option (and its icon button)
+// call the kernel's rows; without a kernel they do nothing.
+TEST_F(VoxemClicks, PluginItemsAndOptionCallTheKernel)
+{
+    static const zu_tkestruneimports kRows = {
+        .optioneditor = [] { ++g_kernel.option; },
+        .pluginload = [] { return ++g_kernel.load; },
+        .pluginclose = [] { return ++g_kernel.close; },
+        .pluginlaunch =
+            [](const char* label, int32_t*, float*, void**) {
+                g_kernel.label = label ? label : "(null)";
+                return ++g_kernel.launch;
+            },
+    };
+    const zu_tkestruneimports* before = zu_kestruneimports_get();
+    const zu_tkestruneimports none{};
+    g_kernel = {};
+    for (const zu_tkestruneimports* table : {&kRows, &none}) {
+        zu_kestruneimports_set(table);
+        Script s;
+        item(s, "Plugin", "Load");
+        item(s, "Plugin", "Close");
+        item(s, "Plugin", "Launch");
+        item(s, "File", "Option");
+        button(s, "Option");
+        quit(s);
+        zu_tbitmap* back = runmain(s, picture(4, 4, kBlack));
+        zu_bitmap_free(back);
+    }
+    zu_kestruneimports_set(before);
+    EXPECT_EQ(std::vector<int32_t>({g_kernel.load, g_kernel.close, g_kernel.launch, g_kernel.option}),
+              std::vector<int32_t>({1, 1, 1, 2}));
+    EXPECT_EQ(g_kernel.label, "");
 }
 
 }  // namespace voxemedittexturetest
