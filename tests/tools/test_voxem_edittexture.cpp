@@ -275,6 +275,54 @@ TEST_F(VoxemClicks, MenuItemsRunTheirOperations)
          -1},
         {"Filter", "Height to norm", nullptr, nullptr, nullptr,
          [&](zu_tbitmap* b) { EXPECT_NE(pixel(3, 3, b), start); }, -1},
+        {"Draw", "Box", [] { answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u)); },
+         [](Script& s) { item(s, "Brush", "Get color"); },
+         [](Script& s) { s.click(1, 1).click(4, 3).right(); },
+         [](zu_tbitmap* b) {
+             EXPECT_EQ(pixel(1, 1, b), kRed);
+             EXPECT_EQ(pixel(4, 3, b), kRed);
+             EXPECT_EQ(pixel(5, 3, b), (Pixel{255, 30, 60, 90}));
+         },
+         ZU_WINBOX_DIALOG_COLOR},
+        {"File", "Load brush",
+         [] {
+             zu_tbitmap* brush = picture(3, 3, {255, 0, 255, 0});
+             zu_bitmap_save(brush, "menubrush.bpk");
+             zu_bitmap_free(brush);
+             answer(ZU_WINBOX_DIALOG_FILE, 0, "menubrush.bpk");
+             answer(ZU_WINBOX_DIALOG_FILE, 3, "menubrushcopy.tga");  // the selector's fourth filter
+             answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFFFFFFu));       // the stamp's colour, white
+         },
+         [](Script& s) { item(s, "Brush", "Get color"); },
+         [](Script& s) {
+             item(s, "File", "Save brush");
+             item(s, "Draw", "Point");
+             s.click(4, 4).right();
+         },
+         [](zu_tbitmap* b) {
+             EXPECT_GT(zu_file_getsize("menubrushcopy.tga"), 0);
+             EXPECT_EQ(pixel(3, 3, b), (Pixel{255, 0, 254, 0}));  // the 3 x 3 stamp, centred
+             EXPECT_EQ(pixel(5, 5, b), (Pixel{255, 0, 254, 0}));
+             EXPECT_EQ(changed({255, 30, 60, 90}, b).size(), 9u);
+         },
+         ZU_WINBOX_DIALOG_FILE},
+        {"Filter", "Monochrome", nullptr, nullptr, [](Script& s) { s.click(2, 2).click(2, 2).right(); },
+         [](zu_tbitmap* b) {
+             const Pixel p = pixel(7, 7, b);
+             EXPECT_EQ(p.r, p.g);
+             EXPECT_EQ(p.g, p.b);
+             EXPECT_EQ(pixel(0, 0, b), p);
+             EXPECT_NE(p.r, 30);
+         },
+         -1},
+        {"Colors", "Monochrome", nullptr, [](Script& s) { item(s, "Colors", "Default"); }, nullptr,
+         [](zu_tbitmap* b) {
+             int32_t a = 0, r = 0, g = 0, bl = 0;
+             zu_bitmap_getpalette(b, 200, &a, &r, &g, &bl);
+             EXPECT_EQ(std::vector<int32_t>({r, g}), std::vector<int32_t>({g, bl}));
+             EXPECT_GT(r, 0);
+         },
+         -1},
         {"Video", "Video info", [] { answer(ZU_WINBOX_DIALOG_FILE, -1, ""); }, nullptr, nullptr, [](zu_tbitmap*) {},
          ZU_WINBOX_DIALOG_FILE},
     };
