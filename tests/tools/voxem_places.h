@@ -18,7 +18,7 @@ struct Button {
     const char* name;
     int32_t x, y;  // in layout units
 };
-// The icon buttons' places as the tool lays them out.
+// The places of the icon buttons the tests press, as the tool lays them out.
 inline constexpr Button kButtons[] = {
     {"Quit", 2, 10},           {"New", 15, 10},           {"Change size", 2, 23},    {"Set size", 15, 23},
     {"Load", 2, 36},           {"Save", 15, 36},          {"Undo", 2, 49},           {"Option", 15, 49},
