@@ -2,9 +2,14 @@
 // material dialog's "Edit texture", its icon buttons and menu items clicked
 // (places read from probe windows, voxem_places.h), dialogs answered from
 // the queue; the picture it hands back is what the caller keeps.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "voxem_places.h"
 #include "voxem_rig.h"
@@ -428,6 +433,175 @@ TEST_F(VoxemClicks, PluginItemsAndOptionCallTheKernel)
     EXPECT_EQ(std::vector<int32_t>({g_kernel.load, g_kernel.close, g_kernel.launch, g_kernel.option}),
               std::vector<int32_t>({1, 1, 1, 2}));
     EXPECT_EQ(g_kernel.label, "");
+}
+
+}  // namespace voxemedittexturetest
+
+namespace voxemedittexturetest {
+
+using voxemplaces::swatch;
+
+// The whole picture, pixel by pixel, and the palette's 256 entries.
+std::vector<Pixel> pixelsof(zu_tbitmap* b)
+{
+    std::vector<Pixel> out;
+    for (int32_t y = 0; y < zu_bitmap_getsizey(b); ++y)
+        for (int32_t x = 0; x < zu_bitmap_getsizex(b); ++x) {
+            Pixel p;
+            zu_bitmap_getpixel(b, x, y, &p.a, &p.r, &p.g, &p.b);
+            out.push_back(p);
+        }
+    return out;
+}
+std::vector<Pixel> paletteof(zu_tbitmap* b)
+{
+    std::vector<Pixel> out(256);
+    for (int32_t i = 0; i < 256; ++i) zu_bitmap_getpalette(b, i, &out[i].a, &out[i].r, &out[i].g, &out[i].b);
+    return out;
+}
+int32_t weight(const Pixel& p) { return p.a * p.a + p.r * p.r + p.g * p.g + p.b * p.b; }
+
+// The road's states, taken by snaps while the tool runs.
+struct Road {
+    std::vector<Pixel> filled, smoothed, undone;  // pixels
+    std::vector<Pixel> before, graded, organized;  // palettes
+};
+Road g_road;
+
+// The end-to-end road from "Edit texture": line, box, circle, fill,
+// gradient, Organize, Smooth, one undo (it takes back the Smooth), save as
+// ".bpk" at level 9, quit; each step's effect seen while the tool runs, the
+// reloaded pixels hashed. Run twice: the file is the same each time.
+TEST_F(VoxemClicks, EditTextureRoadThroughGradientOrganizeSmoothUndoAndSave)
+{
+    uint64_t hashes[2] = {0, 0};
+    for (uint64_t& hash : hashes) {
+        g_road = {};
+        zu_tmaterial3d* m = zu_material3d_new();
+        m->bitmap = picture(64, 64, kBlack, "stone");
+        int32_t ox = 0, oy = 0;
+        {
+            zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
+            zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
+            ox = w->x + w->bordersizex;
+            oy = w->y + w->headsizey;
+            zu_winbox_windowkill(w);
+        }
+        Script s;
+        s.click(ox + 2 * 4 + 3, oy + 2 * 77 + 3);  // Edit texture
+        answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
+        item(s, "Brush", "Get color");
+        button(s, "Draw line");
+        s.click(4, 4).click(40, 4).right();
+        button(s, "Draw box");
+        s.click(8, 8).click(16, 14).right();
+        button(s, "Draw circle");
+        s.click(40, 24).click(48, 24).right();
+        answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFF00FF00u));
+        item(s, "Brush", "Get color");
+        button(s, "Fill");
+        s.click(40, 24).right();
+        Script::snapper() = [](int32_t id) {
+            zu_tbitmap* p = rec().picture;
+            switch (id) {
+            case 0: g_road.filled = pixelsof(p), g_road.before = paletteof(p); break;
+            case 1: g_road.graded = paletteof(p); break;
+            case 2: g_road.organized = paletteof(p); break;
+            case 3: g_road.smoothed = pixelsof(p); break;
+            default: g_road.undone = pixelsof(p); break;
+            }
+        };
+        s.snap(0);
+        // The gradient runs from the swatch chosen before last to the last.
+        swatch(s, 7);
+        swatch(s, 63);
+        item(s, "Colors", "Gradient");
+        s.snap(1);
+        item(s, "Colors", "Organize");
+        s.snap(2);
+        // Two clicks on one pixel smooth the whole picture.
+        item(s, "Filter", "Smooth");
+        s.click(30, 30).click(30, 30).right();
+        s.snap(3);
+        button(s, "Undo");
+        s.snap(4);
+        answer(ZU_WINBOX_DIALOG_FILE, 0, "road.bpk");
+        answer(ZU_WINBOX_DIALOG_SELECT, 9);
+        item(s, "File", "Save as");
+        quit(s);
+        s.click(ox + 2 * 176 + 3, oy + 2 * 77 + 3);  // Close
+        run(s, [&] { zu_material3d_edit(m); });
+        Script::snapper() = nullptr;
+        EXPECT_EQ(s.used(), s.size());
+        EXPECT_EQ(zu_voxem_isopen(), 0);
+        for (int32_t d : {ZU_WINBOX_DIALOG_COLOR, ZU_WINBOX_DIALOG_FILE, ZU_WINBOX_DIALOG_SELECT,
+                          ZU_WINBOX_DIALOG_REQUEST})
+            EXPECT_EQ(zu_winbox_answercount(d), 0) << d;
+        ASSERT_EQ(g_road.filled.size(), size_t(64 * 64));
+        ASSERT_EQ(g_road.smoothed.size(), size_t(64 * 64));
+        ASSERT_EQ(g_road.undone.size(), size_t(64 * 64));
+        ASSERT_EQ(g_road.organized.size(), 256u);
+
+        // The fill: the circle's inside is green.
+        EXPECT_EQ(g_road.filled[24 * 64 + 40], (Pixel{255, 0, 255, 0}));
+        // The gradient: entries 7 to 62 run from entry 7 towards entry 63,
+        // the rest as they were.
+        const Pixel e7 = g_road.before[7], e63 = g_road.before[63];
+        EXPECT_NE(e7, e63);
+        for (int32_t i = 0; i < 256; ++i) {
+            const Pixel& g = g_road.graded[size_t(i)];
+            if (i < 7 || i >= 63) {
+                EXPECT_EQ(g, g_road.before[size_t(i)]) << i;
+                continue;
+            }
+            const auto near = [&](int32_t got, int32_t from, int32_t to) {
+                const float want = float(from) + float(to - from) * float(i - 7) / 56.0f;
+                return std::abs(float(got) - want) <= 1.0f;
+            };
+            EXPECT_TRUE(near(g.r, e7.r, e63.r) && near(g.g, e7.g, e63.g) && near(g.b, e7.b, e63.b)) << i << " " << g;
+        }
+        EXPECT_NE(g_road.graded, g_road.before);
+        // Organize: the same entries, by weight from the lightest.
+        EXPECT_NE(g_road.organized, g_road.graded);
+        for (size_t i = 1; i < 256; ++i)
+            EXPECT_LE(weight(g_road.organized[i - 1]), weight(g_road.organized[i])) << i;
+        auto organized = g_road.organized, graded = g_road.graded;
+        const auto key = [](const Pixel& a, const Pixel& b) {
+            return std::tie(a.a, a.r, a.g, a.b) < std::tie(b.a, b.r, b.g, b.b);
+        };
+        std::sort(organized.begin(), organized.end(), key);
+        std::sort(graded.begin(), graded.end(), key);
+        EXPECT_EQ(organized, graded);
+        // Smooth softened the line against the black above and below it
+        // (8 times itself and its two red neighbours, over 16); the one undo
+        // took the Smooth back.
+        EXPECT_NE(g_road.smoothed, g_road.filled);
+        EXPECT_EQ(g_road.smoothed[4 * 64 + 22], (Pixel{255, (10 * 255) >> 4, 0, 0}));
+        EXPECT_EQ(g_road.undone, g_road.filled);
+
+        zu_tbitmap* b = m->bitmap;
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(pixelsof(b), g_road.filled);
+        EXPECT_EQ(paletteof(b), g_road.organized);
+
+        zu_tbitmap* saved = zu_bitmap_load("road.bpk");
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(zu_bitmap_getcrunch(saved), 9);
+        zu_bitmap_crunch(saved, 0);
+        ASSERT_EQ(zu_bitmap_getsizex(saved), 64);
+        ASSERT_EQ(zu_bitmap_getsizey(saved), 64);
+        ASSERT_EQ(zu_bitmap_getbitpixel(saved), 24);
+        EXPECT_GT(pixel(22, 4, saved).r, 200);  // lossy, but still the picture
+        EXPECT_GT(pixel(40, 24, saved).g, 200);
+        hash = 1469598103934665603ull;  // 64-bit FNV-1a over the pixel bytes
+        const uint8_t* bytes = zu_bitmap_getpicture(saved);
+        ASSERT_NE(bytes, nullptr);
+        for (size_t i = 0; i < size_t(64 * 64 * 3); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        zu_bitmap_free(saved);
+        zu_material3d_free(m);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], 0x05b2c3087020ae03ull) << std::hex << hashes[0];
 }
 
 }  // namespace voxemedittexturetest

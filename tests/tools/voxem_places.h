@@ -83,6 +83,19 @@ inline void button(Script& s, const char* name)
     }
 }
 
+// A click on palette swatch n (the palette strip's 2 x 2 boxes, four rows
+// of 64).
+inline void swatch(Script& s, int32_t n)
+{
+    int32_t x = 0, y = 0;
+    probe([&](zu_twbwindow* w) {
+        zu_winbox_windowcreateboxressource(w, "Swatch", "", 55 + 4 * (n % 64), 197 + 4 * (n / 64), 2, 2, 0);
+        x = zu_winbox_windowgetrealposxressource(w, "Swatch");
+        y = zu_winbox_windowgetrealposyressource(w, "Swatch");
+    });
+    s.click(x + 1, y + 1);
+}
+
 // The title's place on the window's bar, then the item's row in its list
 // (the list is moved left to stay on the screen); a pointer rest after it.
 inline void item(Script& s, const char* title, const char* name)
