@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "baseed_rig.h"
+#include "voxem_places.h"
 #include "zu_baseed_internal.h"
 #include "zu_bitmap.h"
 #include "zu_file.h"
@@ -15,6 +16,7 @@
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_primitive.h"
 #include "zu_voxem.h"
+#include "zu_voxemimports.h"
 #include "zu_winboxfont.h"
 #include "zu_world3d.h"
 #include "zu_world3d_build.h"
@@ -263,6 +265,55 @@ TEST_F(BaseedTexture, ACancelledEditLeavesTheTexture)
     int32_t result = 0;
     char text[8];
     zu_winbox_answertake(ZU_WINBOX_DIALOG_PAINT, &result, text, int32_t(sizeof text));
+}
+
+// The whole road by clicks: a thumbnail opens its material dialog, "Edit
+// texture" there opens the paint tool on the texture, a line is drawn and
+// the tool quits, the dialog and the editor close: the texture holds the
+// line.
+TEST_F(BaseedTexture, ATextureEditedInThePaintToolFromItsThumbnail)
+{
+    zu_voxem_link();
+    zu_tworld3d* w = world(1, 64, 64, 24);
+    int32_t ox = 0, oy = 0;
+    origin(&ox, &oy);
+    int32_t dx = 0, dy = 0;  // the material dialog's client origin
+    {
+        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
+        zu_twbwindow* probe = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
+        dx = probe->x + probe->bordersizex;
+        dy = probe->y + probe->headsizey;
+        zu_winbox_windowkill(probe);
+    }
+    Script s;
+    s.click(ox + 2 * 2 + 20, oy + 2 * 10 + 20);  // Text0
+    s.click(dx + 2 * 4 + 3, dy + 2 * 77 + 3);     // Edit texture
+    answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
+    voxemplaces::item(s, "Brush", "Get color");
+    voxemplaces::button(s, "Draw line");
+    s.click(4, 4).click(40, 4).right();
+    answer(ZU_WINBOX_DIALOG_REQUEST, 0);
+    voxemplaces::button(s, "Quit");
+    s.click(dx + 2 * 176 + 3, dy + 2 * 77 + 3);  // Close
+    zu_twinboxmenu* menu = zu_winbox_createmenu();
+    zu_winbox_addmenu(menu, "File", "Exit");
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
+    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
+    const int32_t closex = probe->x + zu_winbox_windowgetsizex(probe) - 4, closey = probe->y + 4;
+    zu_winbox_windowkill(probe);
+    s.click(closex, closey);
+    run(s, [&] { zu_baseed_textureeditor(level); });
+    EXPECT_EQ(s.used() + 1, s.size());  // the close box's press ends the editor
+    EXPECT_EQ(zu_voxem_isopen(), 0);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_COLOR), 0);
+    EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_REQUEST), 0);
+    zu_tbitmap* after = bitmap(w, 0);
+    ASSERT_NE(after, nullptr);
+    int32_t a = 0, r = 0, g = 0, bl = 0;
+    zu_bitmap_getpixel(after, 20, 4, &a, &r, &g, &bl);
+    EXPECT_EQ(std::vector<int32_t>({r, g, bl}), std::vector<int32_t>({255, 0, 0}));
+    zu_bitmap_getpixel(after, 20, 5, &a, &r, &g, &bl);
+    EXPECT_EQ(std::vector<int32_t>({r, g, bl}), std::vector<int32_t>({0, 0, 0}));
 }
 
 }  // namespace baseedtexturetest

@@ -44,7 +44,9 @@ protected:
                 const auto at = locate([&](zu_twbwindow* w) {
                     zu_winbox_windowcreatebuttonressource(w, n, n, nullptr, xy.first, xy.second, 0, 0, 0);
                 });
-                s.click(at.first + 4, at.second + 4);
+                // The icon's middle: icon areas overlap their neighbours'
+                // edges, where a press hits both.
+                s.click(at.first + 14, at.second + 14);
             }
     }
     static void swatch(Script& s, int32_t n)

@@ -1,0 +1,121 @@
+// Where the paint tool's window puts its icon buttons and menu items on the
+// rig's screen, read from a probe window of the same size with a menu bar
+// (the window opens centred, so the probe stands where the tool's will).
+#pragma once
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "tools_script.h"
+#include "zu_screen.h"
+#include "zu_winbox.h"
+
+namespace voxemplaces {
+
+using toolsscript::Script;
+
+struct Button {
+    const char* name;
+    int32_t x, y;  // in layout units
+};
+// The places of the icon buttons the tests press, as the tool lays them out.
+inline constexpr Button kButtons[] = {
+    {"Quit", 2, 10},           {"New", 15, 10},           {"Change size", 2, 23},    {"Set size", 15, 23},
+    {"Load", 2, 36},           {"Save", 15, 36},          {"Undo", 2, 49},           {"Option", 15, 49},
+    {"View", 2, 62},           {"Shift picture", 15, 62}, {"Get point", 2, 75},      {"Draw point", 15, 75},
+    {"Draw line", 2, 88},      {"Draw square", 15, 88},   {"Draw box", 2, 101},      {"Draw curve", 15, 101},
+    {"Draw circle", 2, 114},   {"Draw elipse", 15, 114},  {"Fill", 2, 127},          {"Fillh", 15, 127},
+    {"Fillv", 2, 140},         {"Draw text", 15, 140},    {"Load brush", 2, 153},    {"Save brush", 15, 153},
+    {"Move", 2, 166},          {"Copy", 15, 166},         {"Mirrorh", 2, 179},       {"Mirrorv", 15, 179},
+    {"Rotate", 2, 192},        {"Empty", 15, 192},        {"Brush set size", 2, 205}, {"Brush change size", 15, 205},
+    {"Filter smooth", 261, 154}, {"Color gradient", 222, 179}, {"Color organize", 300, 179},
+};
+
+struct Menu {
+    const char* title;
+    const char* items[20];
+};
+// The menu bar: titles in order, rows in order (separators take a row).
+inline constexpr const char* kSeparator = "--------------";
+inline constexpr Menu kMenus[] = {
+    {"File",
+     {"New picture", "Set size", "Change size", kSeparator, "Load", "Save", "Save as", kSeparator, "Load brush",
+      "Save brush", kSeparator, "Option", "View file", "Shift view", "Shift picture", "Undo", kSeparator,
+      "Quit voxem"}},
+    {"Draw", {"Point", "Line", "Square", "Box", "Curve", "Circle", "Elipse", "Fill", "Fill h line", "Fill v line"}},
+    {"Brush",
+     {"Get point", "Get color", "Create", "Create smooth", "Move", "Copy", "Mirror h", "Mirror v", "Rotate",
+      "Set size", "Change size", "Set small text", "Set text"}},
+    {"Colors",
+     {"Import", "Default", "Copy", "Gradient", "Scan", "Monochrome", "Adjust", "Copy block", "Reduce", "Organize"}},
+    {"Filter",
+     {"Smooth", "Monochrome", "Add color", "Replace color", "Rgb to alpha", "Alpha to rgb", "Height to norm",
+      "Norm to height", "Height to bmp1", "Height to bmp2"}},
+    {"Video", {"Make video", "Video info"}},
+    {"Plugin", {"Load", "Close", "Launch"}},
+};
+
+// The probe window: the tool's size, a menu bar of one title.
+template <class F> void probe(F f)
+{
+    zu_twinboxmenu* menu = zu_winbox_createmenu();
+    zu_winbox_addmenu(menu, "File", "Quit voxem");
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 315, 208, menu, 0, 0, 0);
+    zu_twbwindow* w = zu_winbox_windowcreate("probe", b, menu, 0, -1, -1);
+    f(w);
+    zu_winbox_windowkill(w);
+}
+
+// A click in the middle of the icon button (icon areas overlap their
+// neighbours by a few pixels: a press on a shared edge hits both).
+inline void button(Script& s, const char* name)
+{
+    for (const Button& b : kButtons) {
+        if (std::strcmp(b.name, name) != 0) continue;
+        int32_t x = 0, y = 0;
+        probe([&](zu_twbwindow* w) {
+            zu_winbox_windowcreatebuttonressource(w, b.name, b.name, nullptr, b.x, b.y, 0, 0, 0);
+            x = zu_winbox_windowgetrealposxressource(w, b.name);
+            y = zu_winbox_windowgetrealposyressource(w, b.name);
+        });
+        s.click(x + 14, y + 14);
+        return;
+    }
+}
+
+// A click on palette swatch n (the palette strip's 2 x 2 boxes, four rows
+// of 64).
+inline void swatch(Script& s, int32_t n)
+{
+    int32_t x = 0, y = 0;
+    probe([&](zu_twbwindow* w) {
+        zu_winbox_windowcreateboxressource(w, "Swatch", "", 55 + 4 * (n % 64), 197 + 4 * (n / 64), 2, 2, 0);
+        x = zu_winbox_windowgetrealposxressource(w, "Swatch");
+        y = zu_winbox_windowgetrealposyressource(w, "Swatch");
+    });
+    s.click(x + 1, y + 1);
+}
+
+// The title's place on the window's bar, then the item's row in its list
+// (the list is moved left to stay on the screen); a pointer rest after it.
+inline void item(Script& s, const char* title, const char* name)
+{
+    const int32_t fw = zu_winbox_getfontsizex(2), fh = zu_winbox_getfontsizey(2);
+    for (int32_t t = 0; t < int32_t(std::size(kMenus)); ++t) {
+        if (std::strcmp(kMenus[t].title, title) != 0) continue;
+        for (int32_t r = 0; r < 20 && kMenus[t].items[r]; ++r) {
+            if (std::strcmp(kMenus[t].items[r], name) != 0) continue;
+            probe([&](zu_twbwindow* w) {
+                const int32_t sx = w->x + w->bordersizex + t * (7 * fw + 3) + 5;
+                const int32_t bary = w->y + w->headsizey + 2, listy = w->y + w->headsizey + fh + 4;
+                const int32_t lw = 14 * fw + 26, sw = zu_screen_getsizex();
+                const int32_t lx = sx + lw > sw ? sw - lw : sx;
+                s.click(sx + 3, bary);
+                s.click(lx + 20, listy + 10 + r * fh + fh / 2);
+            });
+            return;
+        }
+    }
+}
+
+}  // namespace voxemplaces
