@@ -16,6 +16,8 @@
 // most 3 is the aim. The argument is the graph count: /10 is the level
 // above; /0 the same level without its graphs, whose way tables (built by
 // the reader at each graph's end) take most of the import's time.
+// BM_LevelTextWays: /10 with the plain side also building the graphs' way
+// tables through the engine's builder after its splitter (see below).
 //
 // BM_LevelBuild: the build of a project's 62 standard sources (the sources
 // the project's update adds, as a created project holds them: 30 modules'
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zu_actor.h"
@@ -521,6 +524,135 @@ void BM_LevelText(benchmark::State& state)
     zu_base_free(level);
 }
 BENCHMARK(BM_LevelText)->Arg(kGraphs)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The plain splitter's lines made graphs as a plain reader of the same text
+// would (nodes by name, their positions and radii, the links), each graph's
+// way tables built at its end through the engine's own builder
+// (zu_pathfind_buildway), as the level's reader builds them; the graphs into
+// built.
+size_t splitways(const std::string& text, std::vector<std::string>& fields, std::vector<zu_tpathfind*>& built)
+{
+    size_t total = 0;
+    zu_tpathfind* graph = nullptr;
+    std::unordered_map<std::string, int32_t> nodes;
+    int32_t node = -1;
+    // The engine's number reader, the twin of the number writer the formatter
+    // uses: a C library reader may read a written value a unit in the last
+    // digit away, and the tables would differ.
+    auto number = [&](size_t n) { return n < fields.size() ? zu_str_dectofloat(fields[n].c_str()) : 0.0f; };
+    auto named = [&](size_t n) {
+        if (n >= fields.size()) return -1;
+        const auto at = nodes.find(fields[n]);
+        return at == nodes.end() ? -1 : at->second;
+    };
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        split(text.data() + at, text.data() + end, fields);
+        at = end + 1;
+        for (const std::string& f : fields) total += f.size() + 1;
+        if (fields.empty()) continue;
+        const std::string& kw = fields[0];
+        if (kw == "beginpathfind") {
+            graph = zu_pathfind_new();
+            built.push_back(graph);
+            nodes.clear();
+            node = -1;
+        } else if (!graph) {
+            continue;
+        } else if (kw == "node" && fields.size() > 1) {
+            zu_pathfind_insertnode(graph);
+            node = zu_pathfind_getnbnode(graph) - 1;
+            zu_pathfind_setnodename(graph, node, fields[1].c_str());
+            nodes.emplace(fields[1], node);
+        } else if (kw == "nodepos" && node >= 0) {
+            zu_pathfind_setnodepos(graph, node, number(1), number(2), number(3));
+        } else if (kw == "noderadius" && node >= 0) {
+            zu_pathfind_setnoderadius(graph, node, number(1));
+        } else if (kw == "nodelink") {
+            const int32_t from = named(1), to = named(2);
+            if (from >= 0 && to >= 0) zu_pathfind_linknode(graph, from, to, number(3));
+        } else if (kw == "endpathfind") {
+            zu_pathfind_buildway(graph);
+            graph = nullptr;
+        }
+    }
+    return total;
+}
+
+// Whether two graphs' way tables answer alike for every ordered pair.
+bool sameways(zu_tpathfind* a, zu_tpathfind* b)
+{
+    const int32_t n = zu_pathfind_getnbnode(a);
+    if (zu_pathfind_getnbnode(b) != n) return false;
+    for (int32_t from = 0; from < n; ++from)
+        for (int32_t to = 0; to < n; ++to) {
+            int32_t na = 0, nb = 0;
+            float ra = 0, rb = 0, da = 0, db = 0;
+            const int32_t wa = zu_pathfind_getnodeway(a, from, to, &na, &ra, &da);
+            const int32_t wb = zu_pathfind_getnodeway(b, from, to, &nb, &rb, &db);
+            if (wa != wb || na != nb || ra != rb || da != db) {
+                std::fprintf(stderr, "the way from node %d to %d differs\n", from, to);
+                return false;
+            }
+        }
+    return true;
+}
+
+// BM_LevelText/10 again with the plain side building the same way tables: its
+// splitter's lines made graphs and each graph's ways built by the engine's
+// builder. The builder's randomised walks are what the text fixes (the same
+// draws give the same tables), so both sides start each iteration from the
+// same generator seed; the tables are checked equal before timing. This
+// shows the text work's share once the ways both sides must build are on
+// both sides.
+void BM_LevelTextWays(benchmark::State& state)
+{
+    setup();
+    zu_tbase* level = biglevel(int32_t(state.range(0)));
+    zu_tbase* target = nullptr;
+    Formatter plain;
+    std::vector<std::string> fields;
+    std::vector<zu_tpathfind*> built;
+    constexpr int32_t kSeed = 1234;
+    auto prepare = [&] {
+        if (target) zu_base_free(target);
+        target = emptylevel();
+        for (zu_tpathfind* g : built) zu_pathfind_free(g);
+        built.clear();
+        zu_sys_initrandom(kSeed);
+    };
+    auto work = [&] {
+        zu_ttexteditor* d = zu_baseed_exportleveltext(level);
+        zu_baseed_importleveltext(target, d);
+        zu_winbox_texteditorfree(d);
+        benchmark::ClobberMemory();
+    };
+    size_t split = 0;
+    auto reference = [&] {
+        plain.level(level);
+        split = splitways(plain.text, fields, built);
+        benchmark::DoNotOptimize(split);
+    };
+    // Check: the plain graphs' tables are the imported level's.
+    prepare();
+    work();
+    zu_sys_initrandom(kSeed);
+    reference();
+    bool same = int32_t(built.size()) == zu_base_getnbpathfind(target);
+    for (size_t i = 0; same && i < built.size(); ++i) same = sameways(zu_base_getindexedpathfind(target, int32_t(i)), built[i]);
+    if (!same) {
+        std::fprintf(stderr, "bench_levelcfg: the plain reader's way tables differ from the import's\n");
+        std::abort();
+    }
+    zu_bench_compare_eachprepared(state, "ratio_plain", prepare, work, reference);
+    state.counters["target_ratio_plain_max"] = 3.0;
+    prepare();
+    for (zu_tpathfind* g : built) zu_pathfind_free(g);
+    zu_base_free(target);
+    zu_base_free(level);
+}
+BENCHMARK(BM_LevelTextWays)->Arg(kGraphs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- the project build ----
 
