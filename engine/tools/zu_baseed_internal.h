@@ -77,6 +77,30 @@ bool zu_baseed_projectname(const char* typed, char* out);
 // to the level (the level text file's writer and reader without the file).
 zu_ttexteditor* zu_baseed_exportleveltext(zu_tbase* level);
 void zu_baseed_importleveltext(zu_tbase* level, zu_ttexteditor* document);
+// The level text reader's fields of one line: field n's text and code as
+// zu_kos_getfield gives them for the line (the text empty where the code is
+// -1), taken apart in one walk over the line as far as the fields asked for
+// instead of a walk from the line's start for each field. The line must stay
+// unchanged while it is held.
+class zu_baseedlinefields {
+public:
+    void take(const char* line);
+    const char* text(int32_t n);
+    int32_t code(int32_t n);
+
+private:
+    static constexpr int32_t kHeld = 12;  // fields kept; later ones are read alone
+    void split(int32_t n);
+    const char* line_ = "";
+    int32_t known_ = 0;      // fields 0 to known_ - 1 are held
+    int32_t position_ = 0;   // where the walk stands past them
+    bool open_ = false;      // a next field may exist
+    bool paren_ = false;
+    bool parenconsumed_ = false;
+    int32_t code_[kHeld] = {};
+    char field_[kHeld][512] = {};
+    char far_[512] = {};
+};
 // The "assetfield" blocks of a document into the project field, and the
 // project field as such a block (the "project.cfg" reader and writer
 // without the file).

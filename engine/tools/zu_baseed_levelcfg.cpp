@@ -19,6 +19,7 @@
 #include "zu_bitmap.h"
 #include "zu_eventbox.h"
 #include "zu_field.h"
+#include "zu_kosfieldwalk.h"
 #include "zu_kosline.h"
 #include "zu_light.h"
 #include "zu_material3d.h"
@@ -286,8 +287,14 @@ public:
 
     void apply(const char* line)
     {
-        if (zu_kos_getfield(kw, line, 0) < 0 || !kw[0]) return;
-        text = line;
+        fields.take(line);
+        const char* first = fields.text(0);
+        if (fields.code(0) < 0 || !first[0]) return;
+        // The keyword folded once (A-Z to a-z), then matched exactly against
+        // the lower-case keywords: the case-blind compare's answer.
+        int32_t k = 0;
+        for (; first[k]; ++k) kw[k] = zu_str_foldname(first[k]);
+        kw[k] = 0;
         if (skipactor) {
             if (is("endactor")) {
                 skipactor = false;
@@ -316,8 +323,8 @@ public:
 
 private:
     zu_tbase* level;
-    char kw[512] = {};
-    const char* text = "";
+    char kw[512] = {};  // the line's keyword, folded
+    zu_baseedlinefields fields;
     zu_tmodel* model = nullptr;
     zu_tactor* actor = nullptr;
     bool skipactor = false;
@@ -330,34 +337,34 @@ private:
     zu_teventbox* box = nullptr;
     zu_tfield* field = nullptr;
 
-    bool is(const char* keyword) const { return zu_str_cmpcase(kw, keyword) == 0; }
-    std::string s(int32_t n) const
+    // keyword: lower case.
+    bool is(const char* keyword) const { return std::strcmp(kw, keyword) == 0; }
+    // Whether the keyword is prefix, kind and "field" (all lower case).
+    bool isfield(const char* prefix, const char* kind) const
     {
-        char value[512] = {};
-        if (zu_kos_getfield(value, text, n) < 0) value[0] = 0;
-        return value;
+        const size_t a = std::strlen(prefix), b = std::strlen(kind);
+        return std::strncmp(kw, prefix, a) == 0 && std::strncmp(kw + a, kind, b) == 0 && std::strcmp(kw + a + b, "field") == 0;
     }
-    int32_t i(int32_t n) const { return zu_str_dectoint(s(n).c_str()); }
-    float f(int32_t n) const { return zu_str_dectofloat(s(n).c_str()); }
+    const char* s(int32_t n) { return fields.text(n); }
+    int32_t i(int32_t n) { return zu_str_dectoint(s(n)); }
+    float f(int32_t n) { return zu_str_dectofloat(s(n)); }
 
     // The field tree lines of an element: true when the line was one.
     bool fieldkey(const char* kind, zu_tfield* (*get)(void*), void (*set)(void*, zu_tfield*), void* element)
     {
-        const std::string begin = std::string("begin") + kind + "field";
-        const std::string end = std::string("end") + kind + "field";
-        if (is(begin.c_str())) {
+        if (isfield("begin", kind)) {
             zu_tfield* tree = get(element);
             if (!tree) {
                 tree = zu_field_new();
                 set(element, tree);
                 tree = get(element);
             }
-            if (tree) zu_field_setname(tree, s(1).c_str());
+            if (tree) zu_field_setname(tree, s(1));
             field = tree;
             return true;
         }
         if (!field) return false;
-        if (is(end.c_str())) {
+        if (isfield("end", kind)) {
             field = nullptr;
             return true;
         }
@@ -366,8 +373,8 @@ private:
             int32_t k = zu_field_getkeyindex(field, name.c_str());
             if (k < 0) k = zu_field_insertkey(field, name.c_str(), "", "");
             if (k < 0) return true;
-            zu_field_setindexedkeyvalue(field, k, s(2).c_str());
-            zu_field_setindexedkeycontrol(field, k, s(3).c_str());
+            zu_field_setindexedkeyvalue(field, k, s(2));
+            zu_field_setindexedkeycontrol(field, k, s(3));
             zu_field_setindexedkeyid(field, k, i(4));
             zu_field_setindexedkeycolor(field, k, i(5), i(6), i(7), i(8));
             return true;
@@ -393,7 +400,7 @@ private:
                 "model", [](void* e) { return zu_model_getfield(static_cast<zu_tmodel*>(e)); },
                 [](void* e, zu_tfield* t) { zu_model_setfield(static_cast<zu_tmodel*>(e), t); }, model))
             return;
-        if (is("name")) zu_model_setname(model, s(1).c_str());
+        if (is("name")) zu_model_setname(model, s(1));
         else if (is("dynamiclighttype")) zu_model_setdynamiclighttype(model, i(1));
         else if (is("flagmirrorcolcylinder")) {
             if (i(1)) zu_model_setflagmirrorcolcylinder(model);
@@ -426,9 +433,9 @@ private:
                 "actor", [](void* e) { return zu_actor_getfield(static_cast<zu_tactor*>(e)); },
                 [](void* e, zu_tfield* t) { zu_actor_setfield(static_cast<zu_tactor*>(e), t); }, actor))
             return;
-        if (is("name")) zu_actor_setname(actor, s(1).c_str());
-        else if (is("modelname")) zu_actor_setmodelname(level, actor, s(1).c_str());
-        else if (is("classname")) zu_actor_setclassname(actor, s(1).c_str());
+        if (is("name")) zu_actor_setname(actor, s(1));
+        else if (is("modelname")) zu_actor_setmodelname(level, actor, s(1));
+        else if (is("classname")) zu_actor_setclassname(actor, s(1));
         else if (is("firstpos")) zu_actor_setfirstpos(actor, f(1), f(2), f(3));
         else if (is("firstang")) zu_actor_setfirstang(actor, i(1), i(2), i(3));
         else if (ends("endactor")) actor = nullptr;
@@ -450,7 +457,7 @@ private:
                 "light", [](void* e) { return zu_light_getfield(static_cast<zu_tlight*>(e)); },
                 [](void* e, zu_tfield* t) { zu_light_setfield(static_cast<zu_tlight*>(e), t); }, light))
             return;
-        if (is("name")) zu_light_setname(light, s(1).c_str());
+        if (is("name")) zu_light_setname(light, s(1));
         else if (is("enabled")) i(1) ? zu_light_enable(light) : zu_light_disable(light);
         else if (is("projecttoworld")) i(1) ? zu_light_setworld(light) : zu_light_unsetworld(light);
         else if (is("projecttoactor")) i(1) ? zu_light_setactor(light) : zu_light_unsetactor(light);
@@ -472,8 +479,8 @@ private:
     }
     void shadowkey()
     {
-        if (is("target")) zu_base_setshadowname(level, shadow, s(1).c_str(), s(2).c_str());
-        else if (is("material")) zu_base_setshadowmaterialname(level, shadow, s(1).c_str());
+        if (is("target")) zu_base_setshadowname(level, shadow, s(1), s(2));
+        else if (is("material")) zu_base_setshadowmaterialname(level, shadow, s(1));
         else if (is("render")) zu_base_setshadowrender(level, shadow, i(1));
         else if (is("pos")) zu_base_setshadowpos(level, shadow, f(1), f(2), f(3));
         else if (is("ang")) zu_base_setshadowang(level, shadow, i(1), i(2), i(3));
@@ -495,7 +502,7 @@ private:
     void bitmapkey()
     {
         if (is("name")) {
-            if (zu_tbitmap* b = zu_material3d_getbitmap(material)) zu_bitmap_setname(b, s(1).c_str());
+            if (zu_tbitmap* b = zu_material3d_getbitmap(material)) zu_bitmap_setname(b, s(1));
         } else if (is("animationtypeblock")) {
             if (i(1)) zu_material3d_setanimationtypeblock(material);
         } else if (is("animationtypescroll")) {
@@ -525,7 +532,7 @@ private:
     }
     void pathkey()
     {
-        if (is("name")) zu_path_setname(path, s(1).c_str());
+        if (is("name")) zu_path_setname(path, s(1));
         else if (is("animationspeed")) zu_path_setanimationspeed(path, i(1));
         else if (is("key")) {
             const int32_t k = i(1);
@@ -555,7 +562,7 @@ private:
     }
     void graphkey()
     {
-        if (is("name")) zu_pathfind_setname(graph, s(1).c_str());
+        if (is("name")) zu_pathfind_setname(graph, s(1));
         else if (is("node")) {
             const std::string name = s(1);
             node = zu_pathfind_getnamednode(graph, name.c_str());
@@ -571,8 +578,8 @@ private:
         } else if (is("noderadius")) {
             if (node >= 0) zu_pathfind_setnoderadius(graph, node, f(1));
         } else if (is("nodelink")) {
-            const int32_t from = zu_pathfind_getnamednode(graph, s(1).c_str());
-            const int32_t to = zu_pathfind_getnamednode(graph, s(2).c_str());
+            const int32_t from = zu_pathfind_getnamednode(graph, s(1));
+            const int32_t to = zu_pathfind_getnamednode(graph, s(2));
             if (from >= 0 && to >= 0) zu_pathfind_linknode(graph, from, to, f(3));
         } else if (is("endpathfind")) {
             zu_pathfind_buildway(graph);
@@ -598,7 +605,7 @@ private:
                 "eventbox", [](void* e) { return zu_eventbox_getfield(static_cast<zu_teventbox*>(e)); },
                 [](void* e, zu_tfield* t) { zu_eventbox_setfield(static_cast<zu_teventbox*>(e), t); }, box))
             return;
-        if (is("name")) zu_eventbox_setname(box, s(1).c_str());
+        if (is("name")) zu_eventbox_setname(box, s(1));
         else if (is("enabled")) i(1) ? zu_eventbox_enable(box) : zu_eventbox_disable(box);
         else if (is("firstpos")) zu_eventbox_setfirstpos(box, f(1), f(2), f(3));
         else if (is("type")) zu_eventbox_settype(box, i(1));
@@ -611,6 +618,55 @@ private:
 };
 
 }  // namespace
+
+void zu_baseedlinefields::take(const char* line)
+{
+    line_ = line ? line : "";
+    known_ = 0;
+    position_ = 0;
+    open_ = line_[0] != 0;
+    paren_ = false;
+    parenconsumed_ = false;
+}
+
+// Fields known_ to n read out, the walk going on from where it stopped (as
+// zu_kos_getfield's walk passes over each field before reading the next).
+void zu_baseedlinefields::split(int32_t n)
+{
+    zu_tkosfieldwalk<char> w{{line_, true}, position_, paren_, parenconsumed_};
+    for (int32_t k = known_; k <= n; ++k) {
+        int32_t length = 0;
+        code_[k] = -1;
+        if (open_ && w.passrun(k)) {
+            code_[k] = w.read(field_[k], k, &length);
+            open_ = w.pass(k);
+        } else {
+            open_ = false;
+        }
+        if (code_[k] < 0) field_[k][0] = 0;
+    }
+    known_ = n + 1;
+    position_ = w.i;
+    paren_ = w.paren;
+    parenconsumed_ = w.parenconsumed;
+}
+
+const char* zu_baseedlinefields::text(int32_t n)
+{
+    if (n < 0 || n >= kHeld) {
+        if (zu_kos_getfield(far_, line_, n) < 0) far_[0] = 0;
+        return far_;
+    }
+    if (n >= known_) split(n);
+    return field_[n];
+}
+
+int32_t zu_baseedlinefields::code(int32_t n)
+{
+    if (n < 0 || n >= kHeld) return zu_kos_getfield(far_, line_, n);
+    if (n >= known_) split(n);
+    return code_[n];
+}
 
 zu_ttexteditor* zu_baseed_exportleveltext(zu_tbase* level)
 {

@@ -11,6 +11,7 @@
 #include "zu_eventbox.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_kosline.h"
 #include "zu_light.h"
 #include "zu_material3d.h"
 #include "zu_path.h"
@@ -362,6 +363,90 @@ TEST_F(BaseedLevelText, AnActorTheLevelRefusesIsSkipped)
     EXPECT_EQ(zu_base_getnbactor(level), 0);
     EXPECT_STREQ(zu_light_getname(zu_base_getindexedlight(level, 0)), "lamp");
     EXPECT_FLOAT_EQ(zu_light_getradius(zu_base_getindexedlight(level, 0)), 7.0f);
+}
+
+// The reader's one-walk fields against the line reader's field n read alone
+// from the line's start, every field up to past the last, asked for in rising
+// order and again in a fresh take in falling order.
+TEST(BaseedLevelFields, EachFieldIsTheLineReadersFieldReadAlone)
+{
+    std::vector<std::string> lines = {
+        "",
+        "   ",
+        "endactor",
+        "ENDACTOR  ",
+        "firstpos(1.5,-2,3e2)",
+        "firstpos (1.5, -2 , 3)",
+        "name(\"guard \"\"one\"\"\")",
+        "name(\"\")",
+        "name(\"\",)",
+        "name(\"a,b\",'c\"d',\"e)\")",
+        "name(\"open",
+        "name(\"x\"\"",
+        "field(\"hp\",\"10\",\"\",3,1,2,3,4)",
+        "field(,,\"\",,1)",
+        "key(1,2,3",
+        "key(1,2,3))",
+        "key 1,2,3",
+        "key,1",
+        "key(1,2) ; comment",
+        "key(1,2) # comment",
+        "key(1,2)//comment",
+        "key(1,/*x*/2)",
+        "key(\"a;b\",'#')",
+        "k(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16)",
+        "\"quoted\"(1)",
+        "a\"b(c\"(1)",
+        "()",
+        "(,)",
+        ",",
+    };
+    // Long lines: the reader stops at 511 characters, inside a field, inside
+    // quotes, and on the closing parenthesis.
+    for (int32_t cut : {505, 509, 510, 511, 512}) {
+        std::string l = "name(" + std::string(size_t(cut - 8), 'x') + ",y)";
+        lines.push_back(l);
+        lines.push_back("name(\"" + std::string(size_t(cut - 9), 'q') + "\",\"z\")");
+        lines.push_back("n(" + std::string(size_t(cut - 3), 'w') + ")");
+    }
+    // Random lines over the characters that matter to the reader.
+    const char alphabet[] = "ab1 ,()\"\";'#/*.-";
+    uint32_t seed = 12345;
+    for (int32_t n = 0; n < 3000; ++n) {
+        seed = seed * 1664525u + 1013904223u;
+        std::string l = (seed >> 28) & 1 ? "kw(" : "";
+        const int32_t size = int32_t((seed >> 8) % 40);
+        for (int32_t k = 0; k < size; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            l += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        lines.push_back(l);
+    }
+    zu_baseedlinefields fields;
+    for (const std::string& l : lines) {
+        int32_t last = 0;
+        while (last < 20 && zu_kos_getfield(std::vector<char>(512).data(), l.c_str(), last) >= 0) ++last;
+        const int32_t upto = std::max(last + 2, 14);
+        std::vector<std::string> texts;
+        std::vector<int32_t> codes;
+        for (int32_t n = 0; n <= upto; ++n) {
+            char value[512];
+            const int32_t code = zu_kos_getfield(value, l.c_str(), n);
+            if (code < 0) value[0] = 0;
+            texts.emplace_back(value);
+            codes.push_back(code);
+        }
+        fields.take(l.c_str());
+        for (int32_t n = 0; n <= upto; ++n) {
+            EXPECT_EQ(fields.code(n), codes[size_t(n)]) << "[" << l << "] field " << n;
+            EXPECT_EQ(fields.text(n), texts[size_t(n)]) << "[" << l << "] field " << n;
+        }
+        fields.take(l.c_str());
+        for (int32_t n = upto; n >= 0; --n) {
+            EXPECT_EQ(fields.text(n), texts[size_t(n)]) << "[" << l << "] field " << n;
+            EXPECT_EQ(fields.code(n), codes[size_t(n)]) << "[" << l << "] field " << n;
+        }
+    }
 }
 
 TEST_F(BaseedLevelText, TheFileIsNamedAfterTheLevelWithoutItsFolders)
