@@ -25,7 +25,7 @@ bool enabled() { return zu_driver_issoundenabled() != 0; }
 bool sound_play_samename(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        if (zu_str_foldname(*a) != zu_str_foldname(*b)) return false;
+        if (*a != *b && zu_str_foldname(*a) != zu_str_foldname(*b)) return false;
         if (!*a) return true;
     }
 }

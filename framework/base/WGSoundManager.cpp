@@ -103,15 +103,34 @@ WGSoundData* WGSoundManager::GetSound(int32_t index)
     return cell ? *cell : nullptr;
 }
 
-WGSoundData* WGSoundManager::GetSoundData(const char* name)
+int32_t WGSoundManager::WalkSounds(const char* name)
 {
-    if (!name) return nullptr;
     const int32_t count = GetSoundCount();
     for (int32_t i = 0; i < count; ++i) {
         WGSoundData* sound = GetSound(i);
-        if (sound && sameName(sound, name)) return sound;
+        if (sound && sameName(sound, name)) return i;
     }
-    return nullptr;
+    return -1;
+}
+
+int32_t WGSoundManager::FindSound(const char* name)
+{
+    const int32_t count = GetSoundCount();
+    for (const Found& f : m_aFound)
+        if (f.sound && f.index < count && GetSound(f.index) == f.sound && sameName(f.sound, name)) return f.index;
+    const int32_t index = WalkSounds(name);
+    if (index >= 0) {
+        m_aFound[m_iNextFound] = Found{GetSound(index), index};
+        m_iNextFound = (m_iNextFound + 1) % kFoundSounds;
+    }
+    return index;
+}
+
+WGSoundData* WGSoundManager::GetSoundData(const char* name)
+{
+    if (!name) return nullptr;
+    const int32_t index = FindSound(name);
+    return index >= 0 ? GetSound(index) : nullptr;
 }
 
 void WGSoundManager::LoadSoundsFromFile(const char* file)
@@ -141,6 +160,7 @@ void WGSoundManager::LoadSoundsFromFile(const char* file)
         }
         sound->m_aVariantFound.assign(size_t(sound->m_pVariants->getnbcell()), 0);
         m_pSounds->add(sound);
+        for (Found& f : m_aFound) f = Found{};
     }
     delete data;
 }
@@ -161,18 +181,15 @@ void WGSoundManager::PlaySound(const char* name, int32_t loop, int32_t followGam
                                zu_vector3d* position, float delay)
 {
     if (!name || std::strcmp(name, "null") == 0) return;
-    WGSoundData* sound = nullptr;
-    const int32_t count = GetSoundCount();
-    for (int32_t i = 0; i < count && !sound; ++i) {
-        WGSoundData* s = GetSound(i);
-        if (!s || !sameName(s, name)) continue;
-        if (s->m_pFadeOutTimer) {
-            s->m_iCurrentVolume = s->m_iBaseVolume;
-            deleteTimer(s->m_pFadeOutTimer);
-        }
-        if (s->m_pVariants && s->m_pVariants->getnbcell() > 0) sound = s;
-    }
+    // The sound of that name (one at most): its fade-out is dropped, and it
+    // plays if it has a file.
+    WGSoundData* sound = GetSoundData(name);
     if (!sound) return;
+    if (sound->m_pFadeOutTimer) {
+        sound->m_iCurrentVolume = sound->m_iBaseVolume;
+        deleteTimer(sound->m_pFadeOutTimer);
+    }
+    if (!sound->m_pVariants || sound->m_pVariants->getnbcell() <= 0) return;
 
     const int32_t chosen = zu_sys::getsegmentrandom(0, sound->m_pVariants->getnbcell() - 1);
     zu_string* variant = (*sound->m_pVariants)[chosen];
@@ -377,4 +394,5 @@ void WGSoundManager::FreeSounds()
         delete sound;
     }
     m_pSounds->removeall();
+    for (Found& f : m_aFound) f = Found{};
 }

@@ -84,13 +84,26 @@ uint32_t decodeTexel(const GpuTexture& t, int32_t x, int32_t y)
     return 0;
 }
 
+bool sameDecoded(const GpuService::Decoded& d, const GpuTexture& t, size_t need)
+{
+    return d.format == t.format && d.width == t.width && d.height == t.height && d.image.size() == need &&
+           std::memcmp(d.image.data(), t.image, need) == 0;
+}
+
 // The texture decoded before from the same format, size and bytes, if any.
+// An entry is kept only when none matched, so at most one matches: the
+// entry last found at the texture's address is compared first (a texture
+// loaded again is mostly the same memory), which spares comparing the
+// others' bytes.
 GpuService::Decoded* findDecoded(const GpuTexture& t, size_t need)
 {
     for (GpuService::Decoded& d : s_gpu.decoded)
-        if (d.format == t.format && d.width == t.width && d.height == t.height && d.image.size() == need &&
-            std::memcmp(d.image.data(), t.image, need) == 0)
+        if (d.from == t.image && sameDecoded(d, t, need)) return &d;
+    for (GpuService::Decoded& d : s_gpu.decoded)
+        if (d.from != t.image && sameDecoded(d, t, need)) {
+            d.from = t.image;
             return &d;
+        }
     return nullptr;
 }
 
@@ -99,12 +112,12 @@ GpuService::Decoded* findDecoded(const GpuTexture& t, size_t need)
 void keepDecoded(const GpuTexture& t, size_t need)
 {
     GpuService& g = s_gpu;
-    const size_t bytes = need + g.texels.size() * sizeof(uint32_t);
+    const size_t bytes = need + g.texels->size() * sizeof(uint32_t);
     if (bytes > kGpuDecodedBytes) return;
     while (!g.decoded.empty() && g.decodedBytes + bytes > kGpuDecodedBytes) {
         auto oldest = std::min_element(g.decoded.begin(), g.decoded.end(),
                                        [](const auto& a, const auto& b) { return a.used < b.used; });
-        g.decodedBytes -= oldest->image.size() + oldest->texels.size() * sizeof(uint32_t);
+        g.decodedBytes -= oldest->image.size() + oldest->texels->size() * sizeof(uint32_t);
         g.decoded.erase(oldest);
     }
     GpuService::Decoded d;
@@ -112,6 +125,7 @@ void keepDecoded(const GpuTexture& t, size_t need)
     d.width = t.width;
     d.height = t.height;
     d.image.assign(t.image, t.image + need);
+    d.from = t.image;
     d.texels = g.texels;
     d.used = ++g.decodeClock;
     g.decoded.push_back(std::move(d));
@@ -194,15 +208,18 @@ bool gpuLoadTexture(const GpuTexture* texture)
     if (GpuService::Decoded* known = findDecoded(*texture, need)) {
         known->used = ++g.decodeClock;
         g.texels = known->texels;
+        g.texelData = g.texels->data();
         return true;
     }
     const size_t pitch = size_t(texture->width) + 1;
-    g.texels.resize(pitch * size_t(texture->height));
+    auto texels = std::make_shared<std::vector<uint32_t>>(pitch * size_t(texture->height));
     for (int32_t y = 0; y < texture->height; ++y) {
-        uint32_t* row = g.texels.data() + size_t(y) * pitch;
+        uint32_t* row = texels->data() + size_t(y) * pitch;
         for (int32_t x = 0; x < texture->width; ++x) row[x] = decodeTexel(*texture, x, y);
         row[texture->width] = row[0];
     }
+    g.texels = std::move(texels);
+    g.texelData = g.texels->data();
     keepDecoded(*texture, need);
     return true;
 }

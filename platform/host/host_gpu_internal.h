@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "host/host_gpu.h"
@@ -48,11 +49,15 @@ struct GpuService {
     int32_t sx = 0, sy = 0, sw = 1024, sh = 1024;
     // Map 0: the decoded texels (ARGB) of the loaded texture, rows of width
     // + 1 texels, the last a copy of the row's first: the right neighbour of
-    // every texel, repeat included, is the next one in memory.
+    // every texel, repeat included, is the next one in memory. A load shares
+    // them with the decoded texture they came from (never written once
+    // decoded: a texture decoded again gets new texels), so that a texture
+    // loaded again is not copied; texelData is their first texel.
     bool textured = false;
     int32_t texWidth = 0, texHeight = 0;
     int32_t texShift = 0;  // log2 of the width
-    std::vector<uint32_t> texels;
+    std::shared_ptr<const std::vector<uint32_t>> texels;
+    const uint32_t* texelData = nullptr;
     // Textures decoded before: a texture loaded again with the same format,
     // size and bytes takes its texels from here instead of being decoded
     // again (the texels are a function of these alone; the bytes are
@@ -63,8 +68,9 @@ struct GpuService {
         GpuFormat format = GpuFormat::kRgb565;
         int32_t width = 0, height = 0;
         std::vector<uint8_t> image;
-        std::vector<uint32_t> texels;
+        std::shared_ptr<const std::vector<uint32_t>> texels;
         uint64_t used = 0;
+        const uint8_t* from = nullptr;  // where its bytes were last found
     };
     std::vector<Decoded> decoded;
     size_t decodedBytes = 0;
@@ -168,8 +174,9 @@ inline int64_t floorToIntFast(float f)
     const size_t x0 = size_t(iu & mw), x1 = size_t((iu + 1) & mw);
     const size_t y0 = size_t(iv & mh), y1 = size_t((iv + 1) & mh);
     const size_t w = size_t(g.texWidth) + 1;
-    const uint32_t t00 = g.texels[y0 * w + x0], t10 = g.texels[y0 * w + x1];
-    const uint32_t t01 = g.texels[y1 * w + x0], t11 = g.texels[y1 * w + x1];
+    const uint32_t* texels = g.texelData;
+    const uint32_t t00 = texels[y0 * w + x0], t10 = texels[y0 * w + x1];
+    const uint32_t t01 = texels[y1 * w + x0], t11 = texels[y1 * w + x1];
     uint32_t out = 0;
     for (int32_t sh = 0; sh < 32; sh += 8) {
         const uint32_t top = ((t00 >> sh) & 255) * (256 - wu) + ((t10 >> sh) & 255) * wu;

@@ -80,7 +80,7 @@ template <class V>
     // Each pixel's texel and its right neighbour in one 8-byte load (a
     // processor's gather is slower than these loads on some machines), then
     // the left texels apart from the right ones.
-    const uint32_t* texels = g.texels.data();
+    const uint32_t* texels = g.texelData;
     I t00, t10, t01, t11;
     V::texelPairs(texels, top, t00, t10);
     V::texelPairs(texels, bottom, t01, t11);

@@ -1,5 +1,7 @@
 // Named sounds: the level's list, the random variant, delays, replays, stops
 // of waiting sounds, fades and the end callback.
+#include <strings.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -117,6 +119,55 @@ TEST_F(WGSoundManagerTest, ListOfTheLevel)
     m->LoadSoundsFromFile("levels/None/Sounds");
     EXPECT_EQ(m->GetSoundCount(), 4);
     EXPECT_EQ(m->GetSoundData("None"), nullptr);
+}
+
+// Names are looked up among the sounds found lately before the list is
+// walked: every answer must be the plain walk's (the first sound whose name
+// matches without regard to case), across lists freed and read again in
+// another order (the same names at other places) and lists added.
+TEST_F(WGSoundManagerTest, NameLookupsAnswerAsThePlainWalk)
+{
+    zu_test_writekeyfile("levels/Other/Sounds.cfgb",
+                         zu_test_keys{{"ChildCountSound", "3"},
+                                      {"Sound0name", "Long"},
+                                      {"Sound0ChildCountFile", "1"},
+                                      {"Sound0File0name", "test/long.snd"},
+                                      {"Sound1name", "Other"},
+                                      {"Sound1ChildCountFile", "1"},
+                                      {"Sound1File0name", "test/c.snd"},
+                                      {"Sound2name", "Beep"},
+                                      {"Sound2ChildCountFile", "1"},
+                                      {"Sound2File0name", "test/a.snd"}});
+    auto plain = [this](const char* name) -> WGSoundData* {
+        for (int32_t i = 0; i < m->GetSoundCount(); ++i) {
+            WGSoundData* sound = m->GetSound(i);
+            if (sound && strcasecmp(sound->m_sName.getstrbuffer(), name) == 0) return sound;
+        }
+        return nullptr;
+    };
+    const char* names[] = {"Beep", "BEEP", "beep", "Quiet", "quiet", "Escape", "Long", "LONG",
+                           "Other", "other", "None", "Bee", "Beeps", ""};
+    uint32_t seed = 3;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int32_t found = 0;
+    for (int32_t step = 0; step < 400; ++step) {
+        switch (next() % 16) {
+            case 0:
+                m->FreeSounds();
+                m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds");
+                break;
+            case 1: m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds"); break;
+            default: break;
+        }
+        const char* name = names[next() % (sizeof names / sizeof names[0])];
+        WGSoundData* expected = plain(name);
+        EXPECT_EQ(m->GetSoundData(name), expected) << "step " << step << ", " << name;
+        found += expected != nullptr;
+    }
+    EXPECT_GT(found, 200);
 }
 
 TEST_F(WGSoundManagerTest, EachPlayPicksOneOfTheFilesAtRandom)

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "host/host_gpu.h"
@@ -16,6 +17,12 @@ protected:
     void SetUp() override
     {
         ZuTest::SetUp();
+        Frame();
+    }
+
+    // The EFB, matrices, viewport and scissor of every test, the EFB cleared.
+    static void Frame()
+    {
         host::gfxSetEfbSize(kSide, kSide);
         const float identity4[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
         const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -383,6 +390,60 @@ TEST_F(HostGpu, TextureLoadedAgainShowsItsBytesOfNow)
     EXPECT_EQ(drawn(a), 0xFFFFFFFFu);
     EXPECT_EQ(drawn(b), 0xFF0000FFu);
     EXPECT_EQ(host::gpuTextureLoads(), 6u);
+}
+
+// Textures loaded again take the texels kept for their bytes, shared with
+// the kept copy and searched first where the bytes were last found: the
+// pixels must be those of a texture decoded anew at every load. Random
+// loads of four buffers of one size whose bytes are rewritten in place,
+// swapped between the buffers (the same bytes at another address, another's
+// bytes at an address seen before) and set back to earlier bytes, each load
+// drawn with a bilinear quad and compared with the same load after a reset.
+TEST_F(HostGpu, TexturesKeptByTheirBytesDrawAsDecodedAnew)
+{
+    constexpr size_t kBytes = 8 * 8 * 4;  // 8 x 8 RGBA8
+    // The hashes of the steps' pictures; `plain`: the service reset before
+    // every load, so that each texture is decoded anew.
+    auto run = [](bool plain) {
+        uint32_t seed = 7;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        std::vector<std::vector<uint8_t>> looks(6, std::vector<uint8_t>(kBytes));
+        for (std::vector<uint8_t>& look : looks)
+            for (uint8_t& b : look) b = uint8_t(next());
+        std::vector<std::vector<uint8_t>> buffers(4);
+        for (size_t k = 0; k < buffers.size(); ++k) buffers[k] = looks[k];
+        host::gpuReset();
+        std::vector<uint64_t> hashes;
+        for (int32_t step = 0; step < 300; ++step) {
+            const size_t k = next() % buffers.size();
+            switch (next() % 4) {
+                case 0: buffers[k] = looks[next() % looks.size()]; break;  // earlier bytes, in place
+                case 1: std::swap(buffers[k], buffers[(k + 1) % buffers.size()]); break;  // moved
+                case 2: buffers[k][next() % kBytes] ^= uint8_t(1 + next() % 255); break;  // one byte rewritten
+                default: break;
+            }
+            if (plain) host::gpuReset();
+            Frame();
+            host::GpuState s;
+            s.modulate = true;
+            s.blend = host::GpuBlend::kAlpha;
+            host::gpuSetState(s);
+            const host::GpuTexture t{buffers[k].data(), kBytes, 8, 8, host::GpuFormat::kRgba8};
+            EXPECT_TRUE(host::gpuLoadTexture(&t));
+            quad(0.5f, 0xFFFFFFFF, -0.9f, -0.8f, 0.7f, 0.9f);
+            hashes.push_back(efbHash());
+        }
+        host::gpuReset();
+        return hashes;
+    };
+    const std::vector<uint64_t> fresh = run(true);
+    const std::vector<uint64_t> kept = run(false);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], fresh[i]) << "step " << i;
+    EXPECT_GT(std::set<uint64_t>(fresh.begin(), fresh.end()).size(), 50u);
 }
 
 // ---- display lists ----
