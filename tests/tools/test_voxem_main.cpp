@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "voxem_places.h"
 #include "voxem_rig.h"
 
 namespace voxemmaintest {
@@ -12,6 +13,8 @@ namespace voxemmaintest {
 using voxemrig::Pixel;
 using voxemrig::Script;
 using voxemrig::VoxemRig;
+using voxemplaces::button;
+using voxemplaces::swatch;
 
 class VoxemMain : public VoxemRig {
 protected:
@@ -34,27 +37,6 @@ protected:
                                                 zu_winbox_windowgetrealposyressource(w, name)};
         zu_winbox_windowkill(w);
         return at;
-    }
-    static void button(Script& s, const char* name)
-    {
-        static const std::pair<const char*, std::pair<int32_t, int32_t>> kPlaces[] = {
-            {"Quit", {2, 10}}, {"Draw box", {2, 101}}};
-        for (const auto& [n, xy] : kPlaces)
-            if (std::strcmp(n, name) == 0) {
-                const auto at = locate([&](zu_twbwindow* w) {
-                    zu_winbox_windowcreatebuttonressource(w, n, n, nullptr, xy.first, xy.second, 0, 0, 0);
-                });
-                // The icon's middle: icon areas overlap their neighbours'
-                // edges, where a press hits both.
-                s.click(at.first + 14, at.second + 14);
-            }
-    }
-    static void swatch(Script& s, int32_t n)
-    {
-        const auto at = locate([&](zu_twbwindow* w) {
-            zu_winbox_windowcreateboxressource(w, "Swatch", "", 55 + 4 * (n % 64), 197 + 4 * (n / 64), 2, 2, 0);
-        });
-        s.click(at.first + 1, at.second + 1);
     }
     static void typedepth(Script& s, const char* value)
     {

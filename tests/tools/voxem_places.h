@@ -9,6 +9,7 @@
 #include "tools_script.h"
 #include "zu_screen.h"
 #include "zu_winbox.h"
+#include "zu_winboxfont.h"
 
 namespace voxemplaces {
 
