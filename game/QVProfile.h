@@ -115,6 +115,11 @@ public:
     void SaveFitnessHistory(QVHistoryElement& element, int group);
     void GetHistoryElement(const WGDate& from, const WGDate& to, int month,
                            zu_xarraytemplate<QVHistoryElement*>* out) const;
+    // The same, the copies made in the last of `*spareCount` spare elements
+    // first (taken off the count), new ones past them.
+    void GetHistoryElement(const WGDate& from, const WGDate& to, int month,
+                           zu_xarraytemplate<QVHistoryElement*>* out, QVHistoryElement** spare,
+                           int* spareCount) const;
     int GetHistoryElementType(const WGDate& day) const;
     int GetHistoryCount() const { return m_iHistoryCount; }
     int GetHistoryStart() const { return m_iHistoryStart; }
@@ -127,6 +132,9 @@ public:
     void CheckPlanning();
     void SelectPlannedSession();
     int GetPlanningExType(const WGDate& day) const;
+    // The plan of the day `days` calendar days after today (as
+    // GetPlanningExType of that day, without making its date).
+    int GetPlanningExTypeInDays(int days) const { return PlanKindFromDays(days); }
     int GetFuturePlanningExType() const;
     int HasDoneTodayRecom() const { return m_bTodayDone; }
     int FirstConnect() const { return m_iPreviousType == -1 ? 1 : 0; }

@@ -87,6 +87,13 @@ const QVHistoryElement* QVProfile::GetHistoryAt(int i) const
 void QVProfile::GetHistoryElement(const WGDate& from, const WGDate& to, int month,
                                   zu_xarraytemplate<QVHistoryElement*>* out) const
 {
+    GetHistoryElement(from, to, month, out, nullptr, nullptr);
+}
+
+void QVProfile::GetHistoryElement(const WGDate& from, const WGDate& to, int month,
+                                  zu_xarraytemplate<QVHistoryElement*>* out, QVHistoryElement** spare,
+                                  int* spareCount) const
+{
     if (!out) return;
     bool inside = false;
     for (int i = 0; i < m_iHistoryCount; ++i) {
@@ -99,7 +106,13 @@ void QVProfile::GetHistoryElement(const WGDate& from, const WGDate& to, int mont
         }
         inside = true;
         if (date.GetMonth() != month) continue;
-        out->add(new QVHistoryElement(*element));
+        if (spare && spareCount && *spareCount > 0) {
+            QVHistoryElement* copy = spare[--*spareCount];
+            *copy = *element;
+            out->add(copy);
+        } else {
+            out->add(new QVHistoryElement(*element));
+        }
     }
 }
 

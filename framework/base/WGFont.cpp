@@ -135,8 +135,16 @@ void WGFont::SetItalicOffset(float offset)
 
 void WGFont::SetSymbolSpacing(int32_t pixels)
 {
-    for (int32_t i = 0, n = m_pFonts ? m_pFonts->getnbcell() : 0; i < n; i++)
-        (*m_pFonts)[i]->font->setsymbolspacing(pixels);
+    const int32_t n = m_pFonts ? m_pFonts->getnbcell() : 0;
+    if (n == 0) return;
+    if (m_pFonts->gettype() < 2) {
+        // An array record holds its cells one after another (every measure
+        // sets every font twice: no search per cell).
+        auto* fonts = static_cast<IndexedFont*>(m_pFonts->getcellfirst(0));
+        for (int32_t i = 0; fonts && i < n; i++) fonts[i].font->setsymbolspacing(pixels);
+        return;
+    }
+    for (int32_t i = 0; i < n; i++) (*m_pFonts)[i]->font->setsymbolspacing(pixels);
 }
 
 void WGFont::SetFontSpaceSizeX(zu_string name, int32_t pixels)

@@ -463,7 +463,7 @@ void WGLabel::SetText(const char16_t* text, int32_t visible, int32_t fade, float
     m_bFade = fade;
     if (m_bFade == 1 && m_bVisible) m_Color.alpha = 0;
 
-    labelFonts()->SetFontSize(m_iFontIndex, m_fFontSizeX, m_fFontSizeY);
+    // The measure sets the font's size first.
     AdaptWidthAndHeight();
     RecordCentre();
 

@@ -40,6 +40,24 @@ constexpr const char* kQVHistoryWeekSprites[2][3] = {{"CalWeekLeft", "CalWeekMid
 constexpr const char* kQVHistoryRowSprites[2][3] = {{"CalListLeft1", "CalListMiddle1", "CalListRight1"},
                                                     {"CalListLeft0", "CalListMiddle0", "CalListRight0"}};
 
+// The sprites shown through the screen's slots (names fixed, or a word and
+// a grade below QVMenuStateHistory::kSpriteGrades).
+enum : int32_t {
+    kQVSlotHistoryCircle,
+    kQVSlotHistory,
+    kQVSlotRenfo,
+    kQVSlotCardio,
+    kQVSlotStretch,
+    kQVSlotToday,
+    kQVSlotCell,
+    kQVSlotWeek,                                                         // [lit][piece]
+    kQVSlotRow = kQVSlotWeek + 6,                                        // [look][piece]
+    kQVSlotMedal = kQVSlotRow + 6,                                       // [medal][grade]
+    kQVSlotNote = kQVSlotMedal + 4 * QVMenuStateHistory::kSpriteGrades,  // [grade]
+    kQVSlotEnd = kQVSlotNote + QVMenuStateHistory::kSpriteGrades
+};
+static_assert(kQVSlotEnd <= QVMenuStateHistory::kSpriteSlots);
+
 WGLocales* qvHistoryLocales() { return zu_singleton<WGLocales>::getinstance(); }
 
 QVProfile* qvHistoryProfile() { return zu_singleton<QVProfileManager>::getinstance()->GetCurrentProfile(); }
@@ -89,6 +107,33 @@ int32_t qvHistoryDayNumber(const WGDate& date)
     return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
 }
 
+// The year, month (1 to 12) and day of a day number (qvHistoryDayNumber's
+// inverse).
+void qvHistoryCivil(int32_t number, int32_t* year, int32_t* month, int32_t* day)
+{
+    const int32_t era = (number >= 0 ? number : number - 146096) / 146097;
+    const int32_t dayOfEra = number - era * 146097;
+    const int32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int32_t mp = (5 * dayOfYear + 2) / 153;
+    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
+// The number of days of a month (1 to 12) of the proleptic Gregorian calendar.
+int32_t qvHistoryMonthDays(int32_t year, int32_t month)
+{
+    static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month != 2) return kDays[month - 1];
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+}
+
+// Years whose days the calendar steps by day numbers: far inside the
+// calendar's tick range, where a day's ticks added to a date give the next
+// day's date.
+bool qvHistoryPlainYear(int32_t year) { return year >= 1 && year <= 9999; }
+
 // The Monday of week row `week` of a month's calendar.
 WGDate qvHistoryRowMonday(int32_t year, int32_t month, int32_t week)
 {
@@ -96,6 +141,8 @@ WGDate qvHistoryRowMonday(int32_t year, int32_t month, int32_t week)
     date.AddDays(7 * week - date.GetDayNum());
     return date;
 }
+
+WGDate qvHistoryDate(int32_t year, int32_t month, int32_t day) { return WGDate(year, month, day); }
 
 void qvHistorySetLabel(WGLabel* label, const char16_t* text)
 {
@@ -163,43 +210,85 @@ QVMenuStateHistory::QVMenuStateHistory()
       m_pHeader2Duration(nullptr), m_pHeader2Cals(nullptr), m_pHeader2Pages(nullptr), m_wDurationText{},
       m_wCalsText{}, m_wPagesText{}, m_oToday(), m_iShownYear(0), m_iShownMonth(1), m_iMonthOffset(0),
       m_iNbWeeks(0), m_iPage(0), m_iSelectedWeek(-1), m_iNbPages(1), m_iListMonth(0), m_iListYear(0),
-      m_pList(new zu_xarraytemplate<QVHistoryElement*>()), m_aSprites{}, m_iNbSprites(0), m_aTexts{}, m_iNbTexts(0)
+      m_pList(new zu_xarraytemplate<QVHistoryElement*>()), m_aSprites{}, m_iNbSprites(0), m_aTexts{}, m_iNbTexts(0),
+      m_aSpare{}, m_iNbSpare(0)
 {
+    std::memset(m_aSpriteIndex, 0xff, sizeof m_aSpriteIndex);
+    for (int16_t& slot : m_aSpriteSlots) slot = kSpriteSlotUnknown;
+}
+
+int32_t QVMenuStateHistory::KeepSprite(const char* name)
+{
+    const uint32_t hash = qvHistoryHash(name);
+    // The kept names are found through an open table of their indices by
+    // hash (twice as many places as names: never full).
+    uint32_t place = hash % kSpriteIndexSize;
+    for (; m_aSpriteIndex[place] >= 0; place = (place + 1) % kSpriteIndexSize) {
+        const SpriteRef& ref = m_aSprites[m_aSpriteIndex[place]];
+        if (ref.hash == hash && std::strcmp(ref.name, name) == 0) return m_aSpriteIndex[place];
+    }
+    if (m_iNbSprites >= kCacheSize || std::strlen(name) >= sizeof m_aSprites[0].name) return -1;
+    WGSpriteSetManager* sets = zu_singleton<WGSpriteSetManager>::getinstanceifexists();
+    m_aSpriteIndex[place] = int8_t(m_iNbSprites);
+    SpriteRef& ref = m_aSprites[m_iNbSprites];
+    std::snprintf(ref.name, sizeof ref.name, "%s", name);
+    ref.hash = hash;
+    ref.sprite = sets ? sets->GetSprite(name) : nullptr;
+    return m_iNbSprites++;
+}
+
+void QVMenuStateHistory::ShowKeptSprite(WGImage* image, int32_t kept, const char* name)
+{
+    // An image shows a known sprite directly; one without a sprite yet, or a
+    // name past the cache, takes the lookup by name.
+    if (kept >= 0) {
+        const SpriteRef& ref = m_aSprites[kept];
+        WGSprite* shown = image->GetSprite();
+        if (ref.sprite && shown) {
+            if (shown != ref.sprite) image->SetSprite(ref.sprite);
+            return;
+        }
+        name = ref.name;
+    }
+    image->SetSprite(name);
 }
 
 void QVMenuStateHistory::ShowSprite(WGImage* image, const char* name)
 {
     if (!image || !name) return;
-    WGSprite* sprite = nullptr;
-    bool known = false;
-    const uint32_t hash = qvHistoryHash(name);
-    for (int32_t i = 0; i < m_iNbSprites && !known; ++i)
-        if (m_aSprites[i].hash == hash && std::strcmp(m_aSprites[i].name, name) == 0) {
-            sprite = m_aSprites[i].sprite;
-            known = true;
+    ShowKeptSprite(image, KeepSprite(name), name);
+}
+
+void QVMenuStateHistory::ShowSlotSprite(WGImage* image, int32_t slot, const char* name)
+{
+    if (!image) return;
+    int16_t& kept = m_aSpriteSlots[slot];
+    if (kept == kSpriteSlotUnknown) kept = int16_t(KeepSprite(name));
+    ShowKeptSprite(image, kept, name);
+}
+
+void QVMenuStateHistory::ShowGradeSprite(WGImage* image, int32_t slot, const char* word, int32_t grade)
+{
+    if (!image) return;
+    char name[32];
+    if (grade >= 0 && grade < kSpriteGrades) {
+        int16_t& kept = m_aSpriteSlots[slot + grade];
+        if (kept == kSpriteSlotUnknown) kept = int16_t(KeepSprite(qvHistorySpriteName(name, sizeof name, word, grade)));
+        if (kept >= 0) {
+            ShowKeptSprite(image, kept, nullptr);
+            return;
         }
-    if (!known && m_iNbSprites < kCacheSize && std::strlen(name) < sizeof m_aSprites[0].name) {
-        WGSpriteSetManager* sets = zu_singleton<WGSpriteSetManager>::getinstanceifexists();
-        sprite = sets ? sets->GetSprite(name) : nullptr;
-        SpriteRef& ref = m_aSprites[m_iNbSprites++];
-        std::snprintf(ref.name, sizeof ref.name, "%s", name);
-        ref.hash = hash;
-        ref.sprite = sprite;
-        known = true;
     }
-    // An image shows a known sprite directly; one without a sprite yet, or a
-    // name past the cache, takes the lookup by name.
-    if (known && sprite && image->GetSprite()) {
-        if (image->GetSprite() != sprite) image->SetSprite(sprite);
-        return;
-    }
-    image->SetSprite(name);
+    ShowSprite(image, qvHistorySpriteName(name, sizeof name, word, grade));
 }
 
 const char16_t* QVMenuStateHistory::LocalText(const char* id)
 {
+    // The code's names by address first (the same name, the same text).
     for (int32_t i = 0; i < m_iNbTexts; ++i)
-        if (m_aTexts[i].id == id || std::strcmp(m_aTexts[i].id, id) == 0) return m_aTexts[i].text;
+        if (m_aTexts[i].id == id) return m_aTexts[i].text;
+    for (int32_t i = 0; i < m_iNbTexts; ++i)
+        if (std::strcmp(m_aTexts[i].id, id) == 0) return m_aTexts[i].text;
     const char16_t* text = qvHistoryLocales()->GetUnicodeFromID(id);
     if (m_iNbTexts < kCacheSize) m_aTexts[m_iNbTexts++] = {id, text};
     return text;
@@ -212,6 +301,8 @@ QVMenuStateHistory::~QVMenuStateHistory()
         m_pList->free();
         m_pList = nullptr;
     }
+    for (int32_t i = 0; i < m_iNbSpare; ++i) delete m_aSpare[i];
+    m_iNbSpare = 0;
 }
 
 void QVMenuStateHistory::InitState()
@@ -294,20 +385,74 @@ int32_t QVMenuStateHistory::UpdateCalendar()
     int32_t marks[kQVHistoryWeeks * kQVHistoryDays] = {};
     const int32_t first = qvHistoryDayNumber(date);
     const QVProfile* profile = qvHistoryProfile();
+    // A day number is its month's plus the day: records of one month in a
+    // row (as they are kept, in date order) take their month's once.
+    bool monthKnown = false;
+    int32_t knownYear = 0, knownMonth = 0, monthBase = 0;
     for (int32_t i = 0, n = profile->GetHistoryCount(); i < n; ++i) {
         const QVHistoryElement* record = profile->GetHistoryAt(i);
-        const int32_t cell = qvHistoryDayNumber(record->m_oDate) - first;
+        const zu_tcalendar& time = record->m_oDate.m_Time;
+        if (!monthKnown || time.year != knownYear || time.month != knownMonth) {
+            monthKnown = true;
+            knownYear = time.year;
+            knownMonth = time.month;
+            monthBase = qvHistoryDayNumber(record->m_oDate) - time.day;
+        }
+        const int32_t cell = monthBase + time.day - first;
         if (cell < 0 || cell >= kQVHistoryWeeks * kQVHistoryDays) continue;
         if (record->m_bRecommended) marks[cell] = 1;
         else if (marks[cell] == 0) marks[cell] = 2;
     }
     m_iNbWeeks = 1;
-    for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
-        for (int32_t d = 0; d < kQVHistoryDays; ++d) {
-            UpdateCell(date, w, d, marks[w * kQVHistoryDays + d]);
-            date.AddDays(1);
+    if (qvHistoryPlainYear(m_iShownYear)) {
+        // The cells' dates from day numbers, and the plan from the number of
+        // days after today's (now read once, when a day first needs it), as
+        // the dates' own arithmetic gives them.
+        bool nowRead = false;
+        int32_t now = 0;
+        int32_t year = 0, month = 0, day = 0;
+        qvHistoryCivil(first, &year, &month, &day);
+        for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
+            for (int32_t d = 0; d < kQVHistoryDays; ++d) {
+                const int32_t number = first + w * kQVHistoryDays + d;
+                int32_t kind = 1;
+                if (year != m_iShownYear || month != m_iShownMonth) kind = 2;
+                else if (year == m_oToday.GetYear() && month == m_oToday.GetMonth() && day == m_oToday.GetDay())
+                    kind = 0;
+                const int32_t mark = marks[w * kQVHistoryDays + d];
+                int32_t plan = -1;
+                if (mark == 0 && m_pDayIcon[w][d]) {
+                    if (!nowRead) {
+                        const WGDate today;
+                        if (!qvHistoryPlainYear(today.GetYear())) {
+                            plan = profile->GetPlanningExType(qvHistoryDate(year, month, day));
+                        } else {
+                            now = qvHistoryDayNumber(today);
+                            nowRead = true;
+                        }
+                    }
+                    if (nowRead) plan = profile->GetPlanningExTypeInDays(number - now);
+                }
+                ShowCell(w, d, day, kind, mark, plan);
+                // The next day.
+                if (++day > qvHistoryMonthDays(year, month)) {
+                    day = 1;
+                    if (++month > 12) {
+                        month = 1;
+                        ++year;
+                    }
+                }
+            }
+            if (w + 1 < kQVHistoryWeeks && year == m_iShownYear && month == m_iShownMonth) ++m_iNbWeeks;
         }
-        if (w + 1 < kQVHistoryWeeks && qvHistorySameMonth(date, m_iShownYear, m_iShownMonth)) ++m_iNbWeeks;
+    } else {
+        for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
+            for (int32_t d = 0; d < kQVHistoryDays; ++d) {
+                UpdateCell(date, w, d, marks[w * kQVHistoryDays + d]);
+                date.AddDays(1);
+            }
+            if (w + 1 < kQVHistoryWeeks && qvHistorySameMonth(date, m_iShownYear, m_iShownMonth)) ++m_iNbWeeks;
+        }
     }
     SetWeekColors(-1);
     if (m_pHeader0LeftArrow) m_pHeader0LeftArrow->SetEnabled(m_iMonthOffset != -1);
@@ -317,28 +462,34 @@ int32_t QVMenuStateHistory::UpdateCalendar()
 
 void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t day, int32_t mark)
 {
-    char16_t* text = m_wDayText[week][day];
-    text[0] = 0;
-    QVWideText_AppendDecimal(text, kQVHistoryShortText, date.GetDay());
-    qvHistorySetLabel(m_pDayLabel[week][day], text);
-
     int32_t kind = 1;
     if (!qvHistorySameMonth(date, m_iShownYear, m_iShownMonth)) kind = 2;
     else if (date.Compare(m_oToday) == 0) kind = 0;
+    const int32_t plan = mark == 0 && m_pDayIcon[week][day] ? qvHistoryProfile()->GetPlanningExType(date) : -1;
+    ShowCell(week, day, date.GetDay(), kind, mark, plan);
+}
+
+void QVMenuStateHistory::ShowCell(int32_t week, int32_t day, int32_t dayOfMonth, int32_t kind, int32_t mark,
+                                  int32_t plan)
+{
+    char16_t* text = m_wDayText[week][day];
+    text[0] = 0;
+    QVWideText_AppendDecimal(text, kQVHistoryShortText, dayOfMonth);
+    qvHistorySetLabel(m_pDayLabel[week][day], text);
     SetCellColor(kind, week, day);
 
     WGImage* icon = m_pDayIcon[week][day];
     if (!icon) return;
     icon->SetVisible(1);
     switch (mark) {
-    case 1: ShowSprite(icon, "CalHistoryCircle"); return;
-    case 2: ShowSprite(icon, "CalHistory"); return;
+    case 1: ShowSlotSprite(icon, kQVSlotHistoryCircle, "CalHistoryCircle"); return;
+    case 2: ShowSlotSprite(icon, kQVSlotHistory, "CalHistory"); return;
     default: break;
     }
-    switch (qvHistoryProfile()->GetPlanningExType(date)) {
-    case kQVHistoryPlanStrength: ShowSprite(icon, "CalRenfo"); break;
-    case kQVHistoryPlanCardio: ShowSprite(icon, "CalCardio"); break;
-    case kQVHistoryPlanStretch: ShowSprite(icon, "CalStretch"); break;
+    switch (plan) {
+    case kQVHistoryPlanStrength: ShowSlotSprite(icon, kQVSlotRenfo, "CalRenfo"); break;
+    case kQVHistoryPlanCardio: ShowSlotSprite(icon, kQVSlotCardio, "CalCardio"); break;
+    case kQVHistoryPlanStretch: ShowSlotSprite(icon, kQVSlotStretch, "CalStretch"); break;
     default: icon->SetVisible(0); break;
     }
 }
@@ -346,7 +497,7 @@ void QVMenuStateHistory::UpdateCell(const WGDate& date, int32_t week, int32_t da
 void QVMenuStateHistory::SetCellColor(int32_t kind, int32_t week, int32_t day)
 {
     const bool today = kind == 0;
-    ShowSprite(m_pDayCell[week][day], today ? "CalToday" : "CalCell");
+    ShowSlotSprite(m_pDayCell[week][day], today ? kQVSlotToday : kQVSlotCell, today ? "CalToday" : "CalCell");
     const int32_t alpha = kind == 2 ? kQVHistoryDimmedAlpha : 255;
     if (WGLabel* label = m_pDayLabel[week][day]) {
         // The font and its size change only when the day's look changes:
@@ -372,7 +523,9 @@ void QVMenuStateHistory::SetWeekColors(int32_t hovered)
     for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
         const bool lit = w == hovered || (w == m_iSelectedWeek && listedShown);
         if (WGExtensibleImage* bar = m_pWeekBackground[w])
-            for (int32_t p = 0; p < 3; ++p) ShowSprite(bar->GetPiece(p), kQVHistoryWeekSprites[lit ? 1 : 0][p]);
+            for (int32_t p = 0; p < 3; ++p)
+                ShowSlotSprite(bar->GetPiece(p), kQVSlotWeek + (lit ? 3 : 0) + p,
+                               kQVHistoryWeekSprites[lit ? 1 : 0][p]);
     }
 }
 
@@ -381,7 +534,13 @@ int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t 
     m_iListYear = year;
     m_iListMonth = month;
     m_iSelectedWeek = week;
-    for (int32_t i = 0, n = m_pList->getnbcell(); i < n; ++i) delete *(*m_pList)[i];
+    // The listed copies are kept for the next list (at most a history's
+    // worth), any past them deleted.
+    for (int32_t i = 0, n = m_pList->getnbcell(); i < n; ++i) {
+        QVHistoryElement* element = *(*m_pList)[i];
+        if (m_iNbSpare < kQVHistorySize) m_aSpare[m_iNbSpare++] = element;
+        else delete element;
+    }
     m_pList->removeall();
 
     // A week of no month (the empty list, or a month out of range) lists nothing.
@@ -389,7 +548,7 @@ int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t 
         const WGDate start = qvHistoryRowMonday(year, month, week);
         WGDate end = start;
         end.AddDays(kQVHistoryDays);
-        qvHistoryProfile()->GetHistoryElement(start, end, month, m_pList);
+        qvHistoryProfile()->GetHistoryElement(start, end, month, m_pList, m_aSpare, &m_iNbSpare);
         const bool startIn = qvHistorySameMonth(start, year, month);
         const bool endIn = qvHistorySameMonth(end, year, month);
         if (!startIn && !endIn) {
@@ -492,7 +651,6 @@ void QVMenuStateHistory::UpdateListItem(const QVHistoryElement* record, int32_t 
     qvHistoryAppendCalories(r.wCal, kQVHistoryShortText, record->m_iCalories, LocalText("DEFAULT"));
     qvHistorySetLabel(r.pCal, r.wCal);
 
-    char sprite[32];
     for (int32_t m = 0; m < 4; ++m) {
         WGImage* medal = r.pMedals[m];
         if (!medal) continue;
@@ -501,11 +659,11 @@ void QVMenuStateHistory::UpdateListItem(const QVHistoryElement* record, int32_t 
             medal->SetVisible(0);
             continue;
         }
-        ShowSprite(medal, qvHistorySpriteName(sprite, sizeof sprite, kQVHistoryMedalSprites[m], grade));
+        ShowGradeSprite(medal, kQVSlotMedal + m * kSpriteGrades, kQVHistoryMedalSprites[m], grade);
         medal->SetVisible(1);
     }
     if (r.pNote) {
-        ShowSprite(r.pNote, qvHistorySpriteName(sprite, sizeof sprite, "CalNote", record->m_aClasses[4]));
+        ShowGradeSprite(r.pNote, kQVSlotNote, "CalNote", record->m_aClasses[4]);
     }
 }
 
@@ -514,7 +672,9 @@ void QVMenuStateHistory::SetItemColors(int32_t row, int32_t shade, int32_t visib
     Row& r = m_aRows[row];
     const Color text = shade == 1 ? kQVHistoryDark : kQVHistoryShadeText;
     if (r.pBar)
-        for (int32_t p = 0; p < 3; ++p) ShowSprite(r.pBar->GetPiece(p), kQVHistoryRowSprites[shade == 1 ? 1 : 0][p]);
+        for (int32_t p = 0; p < 3; ++p)
+            ShowSlotSprite(r.pBar->GetPiece(p), kQVSlotRow + (shade == 1 ? 3 : 0) + p,
+                           kQVHistoryRowSprites[shade == 1 ? 1 : 0][p]);
     for (WGLabel* label : {r.pDate, r.pDuration, r.pCal}) {
         if (!label) continue;
         label->SetVisible(visible);

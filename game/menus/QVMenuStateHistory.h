@@ -60,6 +60,9 @@ public:
     // A cell of the calendar; mark: the day's history mark (1 a recommended
     // workout, 2 another, 0 none: the day then shows the plan).
     void UpdateCell(const WGDate& date, int32_t week, int32_t day, int32_t mark);
+    // A cell showing a day of the month, of a kind (as SetCellColor's), with
+    // its mark, or else the plan (GetPlanningExType's; -1 none).
+    void ShowCell(int32_t week, int32_t day, int32_t dayOfMonth, int32_t kind, int32_t mark, int32_t plan);
     // kind 0 today, 1 a day of the shown month, 2 a day of another month.
     void SetCellColor(int32_t kind, int32_t week, int32_t day);
     // Row `hovered` lit, and the chosen week's row while its month is shown.
@@ -73,6 +76,17 @@ public:
     // Shows a sprite by name on an image; the names this screen uses are
     // looked up in the sprite sets once and kept.
     void ShowSprite(WGImage* image, const char* name);
+    // The same through a slot of the screen's own (QVMenuStateHistory.cpp)
+    // that remembers where the name was kept: a slot always shows one name.
+    void ShowSlotSprite(WGImage* image, int32_t slot, const char* name);
+    // The sprite named by a word and a grade (a slot per grade below
+    // kSpriteGrades from `slot` on).
+    void ShowGradeSprite(WGImage* image, int32_t slot, const char* word, int32_t grade);
+    // The index of a name kept in m_aSprites (looked up in the sprite sets
+    // when first kept); -1 for a name past the cache.
+    int32_t KeepSprite(const char* name);
+    // Shows the sprite kept at `kept`, or by `name` when -1.
+    void ShowKeptSprite(WGImage* image, int32_t kept, const char* name);
     // A localised text this screen uses, looked up once (the language does
     // not change while the screen is up).
     const char16_t* LocalText(const char* id);
@@ -137,12 +151,21 @@ public:
     };
     SpriteRef m_aSprites[kCacheSize];
     int32_t m_iNbSprites;
+    static constexpr uint32_t kSpriteIndexSize = 2 * kCacheSize;
+    int8_t m_aSpriteIndex[kSpriteIndexSize];  // indices in m_aSprites by hash, -1 empty
+    static constexpr int32_t kSpriteGrades = 4;
+    static constexpr int32_t kSpriteSlots = 48;
+    static constexpr int16_t kSpriteSlotUnknown = -2;  // not shown yet
+    int16_t m_aSpriteSlots[kSpriteSlots];              // KeepSprite's answer per slot
     struct TextRef {
         const char* id;  // a name of the code's own (compared by address, then by text)
         const char16_t* text;
     };
     TextRef m_aTexts[kCacheSize];
     int32_t m_iNbTexts;
+    // Copies of records no longer listed, reused by the next list (owned).
+    QVHistoryElement* m_aSpare[kQVHistorySize];
+    int m_iNbSpare;
 };
 
 // The widget name parts.

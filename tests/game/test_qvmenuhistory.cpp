@@ -120,6 +120,94 @@ TEST_F(QVMenuHistoryTest, CalendarMatchesAPlainDateModel)
         }
 }
 
+// The calendar laid from day numbers beside the cell by cell road on the
+// dates themselves (UpdateCell over the grid's dates, each stepped by
+// WGDate::AddDays, with the profile's own marks): every cell's text, font,
+// colours, place, square and icon the same, over random months of years 1
+// to 9999 and the edges of that range (the years past it take the dates'
+// road), with records around today and "now" at a few days of the clock's
+// range.
+TEST_F(QVMenuHistoryTest, CalendarDayNumbersMatchTheDatesRoad)
+{
+    struct Look {
+        std::string text, font, cell, icon;
+        int visible;
+        Color label, iconColor;
+        float y;
+    };
+    const auto look = [](QVMenuStateHistory* h) {
+        std::vector<Look> cells;
+        for (int w = 0; w < kQVHistoryWeeks; ++w)
+            for (int d = 0; d < kQVHistoryDays; ++d) {
+                WGLabel* label = h->m_pDayLabel[w][d];
+                WGImage* icon = h->m_pDayIcon[w][d];
+                cells.push_back(Look{Text(label), label->GetFontName(), qvHistSprite(h->m_pDayCell[w][d]),
+                                     qvHistSprite(icon), icon->IsVisible(), label->GetColor(), icon->GetColor(),
+                                     label->GetY()});
+            }
+        return cells;
+    };
+    uint32_t seed = 12345u;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (const int nowYear : {1900, 2024, 2099}) {
+        SCOPED_TRACE(nowYear);
+        Close();
+        SetNow(nowYear, 2, 28);
+        QVProfile* p = UseProfile(int(next(3)));
+        p->m_iPlanningCycle = int(next(4));
+        WGDate day(nowYear, 1, 20);
+        for (int i = 0; i < 30; ++i) {
+            qvHistAddRecord(p, day.GetYear(), day.GetMonth(), day.GetDay(), 20, 50, int(next(3) == 0));
+            day.AddDays(int(next(3)));
+        }
+        QVMenuStateHistory* h = Open(new QVMenuStateHistory());
+        ASSERT_NE(h->m_pDayIcon[5][6], nullptr);
+        std::vector<std::pair<int, int>> months = {{1, 1},       {9999, 12},   {0, 6},    {10000, 1}, {nowYear, 1},
+                                                   {nowYear, 2}, {nowYear, 3}, {1900, 2}, {2000, 2},  {2100, 2}};
+        for (int i = 0; i < 40; ++i) months.push_back({1 + int(next(9999)), 1 + int(next(12))});
+        for (const auto& [y, m] : months) {
+            SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m));
+            h->m_iShownYear = y;
+            h->m_iShownMonth = m;
+            ASSERT_EQ(h->UpdateCalendar(), 1);
+            const std::vector<Look> fast = look(h);
+            const int weeks = h->m_iNbWeeks;
+            // The cells turned away, then laid again date by date.
+            for (int w = 0; w < kQVHistoryWeeks; ++w)
+                for (int d = 0; d < kQVHistoryDays; ++d) h->ShowCell(w, d, 99, w == 0 ? 0 : 2, 1, -1);
+            WGDate date(y, m, 1);
+            date.AddDays(-date.GetDayNum());
+            int plainWeeks = 1;
+            for (int w = 0; w < kQVHistoryWeeks; ++w) {
+                for (int d = 0; d < kQVHistoryDays; ++d) {
+                    h->UpdateCell(date, w, d, p->GetHistoryElementType(date));
+                    date.AddDays(1);
+                }
+                if (w + 1 < kQVHistoryWeeks && date.GetYear() == y && date.GetMonth() == m) ++plainWeeks;
+            }
+            EXPECT_EQ(weeks, plainWeeks);
+            const std::vector<Look> plain = look(h);
+            for (size_t c = 0; c < plain.size(); ++c) {
+                SCOPED_TRACE(c);
+                EXPECT_EQ(fast[c].text, plain[c].text);
+                EXPECT_EQ(fast[c].font, plain[c].font);
+                EXPECT_EQ(fast[c].cell, plain[c].cell);
+                EXPECT_EQ(fast[c].visible, plain[c].visible);
+                // A hidden icon keeps the sprite it had (turned away above).
+                if (plain[c].visible) {
+                    EXPECT_EQ(fast[c].icon, plain[c].icon);
+                }
+                EXPECT_TRUE(qvHistSameColor(fast[c].label, plain[c].label));
+                EXPECT_TRUE(qvHistSameColor(fast[c].iconColor, plain[c].iconColor));
+                EXPECT_EQ(fast[c].y, plain[c].y);
+            }
+        }
+    }
+}
+
 // The calendar's edges: a Monday 1st, a February in four rows whose
 // last rows take no week, today greyed in the next month's overflow, the
 // arrows across a year.
