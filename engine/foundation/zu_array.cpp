@@ -67,7 +67,8 @@ void* zu_array_insertblockdebug(int32_t* count, void** data, int32_t size, int32
     if (index < 0 || index > u) return nullptr;
     int64_t bytes = array_bytes(size, int64_t(u) + n);
     if (bytes < 0 || int64_t(u) + n > INT32_MAX) return nullptr;
-    void* p = u == 0 ? zu_mem_clearallocdebug(uint32_t(bytes), file, line)
+    // The new cells are zeroed below (into an empty array: the whole buffer).
+    void* p = u == 0 ? zu_mem_allocdebug(uint32_t(bytes), file, line)
                      : zu_mem_reallocdebug(*data, uint32_t(bytes), file, line);
     if (!p) return nullptr;
     *data = p;

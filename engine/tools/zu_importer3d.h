@@ -17,6 +17,10 @@
 //   a face channel's render and texture texts are allocated to their
 //   length. The lists are the engine's containers of kind 0, their cells
 //   the records below.
+// - An object keeps every vertex's weights in one list, each vertex linking
+//   its own cells in the order given, and each name they give once: a
+//   skinned mesh's weights are a few blocks to make and give back, not one
+//   list per vertex, and the conversion resolves each name once.
 // - A weight that names the object its own vertex belongs to is dropped when
 //   the conversion resolves the weights: an object cannot be its own bone
 //   (it would be emptied while its vertices are being walked).
@@ -111,9 +115,28 @@ struct zu_timporter3dweight {
     int32_t weight;
 };
 
+// A cell of an object's weight list: a weight of one vertex and the next
+// weight of that vertex.
+struct zu_timporter3dweightcell {
+    int32_t name;    // index in the object's weight names
+    int32_t weight;
+    int32_t next;    // the vertex's next weight's cell; -1 after its last
+};
+
+// A name that an object's weights give, each distinct name (by its bytes,
+// cut to 63 characters) once.
+struct zu_timporter3dweightname {
+    char name[ZU_IMPORTER3D_WEIGHTNAMESIZE];
+    int32_t object;  // -1 until the conversion resolves it, and for a name it drops
+};
+
+// A vertex's weights are cells of its object's weight list, linked in the
+// order they were given (read them with zu_importer3d_getweight).
 struct zu_timporter3dvertex {
     float x, y, z;
-    zu_txarray* weights;  // of zu_timporter3dweight; null before the first weight
+    int32_t nbweight;     // 0: none (firstweight and lastweight are then unused)
+    int32_t firstweight;  // cell indices in the object's weight list
+    int32_t lastweight;
 };
 
 struct zu_timporter3dcorner {
@@ -157,6 +180,10 @@ struct zu_timporter3dobject {
     zu_txarray* vertices;  // of zu_timporter3dvertex
     zu_txarray* faces;     // of zu_timporter3dface
     zu_txarray* keys;      // of zu_tquaternkey
+    // Every vertex's weights; null before the first weight.
+    zu_txarray* weights;      // of zu_timporter3dweightcell
+    zu_txarray* weightnames;  // of zu_timporter3dweightname
+    zu_txarray* weightindex;  // of int32_t: hash slots of the names (index + 1; 0: empty)
     // The index in the scene of the object the conversion built from this
     // one, kept up to date as the conversion deletes objects; -1 outside a
     // conversion (its last sort renumbers the objects) and once that object

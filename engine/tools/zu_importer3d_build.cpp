@@ -2,6 +2,7 @@
 // scenes and camera keys, materials, objects, vertices, weights, faces and
 // lights. Each acts on the last element of its kind inserted.
 #include <cstring>
+#include <initializer_list>
 
 #include "zu_baseed.h"
 #include "zu_bitmap.h"
@@ -196,14 +197,69 @@ void importer3dbuild_freefaces(zu_timporter3dobject* object)
     for (int32_t i = 0; i < n; ++i) zu_importer3d_freefacetexts(zu_importer3d_getface(object, i));
 }
 
-void importer3dbuild_freeweights(zu_timporter3dobject* object)
+void importer3dbuild_emptyweights(zu_timporter3dobject* object)
 {
-    const int32_t n = zu_importer3d_nbvertex(object);
-    for (int32_t i = 0; i < n; ++i) {
-        zu_timporter3dvertex* vertex = zu_importer3d_getvertex(object, i);
-        if (vertex->weights) zu_xarray_freedebug(vertex->weights, kImporter3dSource, __LINE__);
-        vertex->weights = nullptr;
+    for (zu_txarray* list : {object->weights, object->weightnames, object->weightindex})
+        if (list) zu_xarray_deletealldebug(list, kImporter3dSource, __LINE__);
+}
+
+uint32_t importer3dbuild_namehash(const char* name, size_t n)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(name[i])) * 16777619u;
+    return h;
+}
+
+// Places name index i (its hash h) in the first empty slot from its home.
+void importer3dbuild_placename(int32_t* slots, int32_t nbslot, uint32_t h, int32_t i)
+{
+    uint32_t s = h & uint32_t(nbslot - 1);
+    while (slots[s]) s = (s + 1) & uint32_t(nbslot - 1);
+    slots[s] = i + 1;
+}
+
+// The index of the name (cut to 63 characters) in the object's weight names,
+// added at its first use; -1 when a list cannot grow.
+int32_t importer3dbuild_weightname(zu_timporter3dobject* object, const char* text)
+{
+    char name[ZU_IMPORTER3D_WEIGHTNAMESIZE];
+    zu_importer3d_copytext(name, text, ZU_IMPORTER3D_WEIGHTNAMESIZE);
+    const size_t n = std::strlen(name);
+    const uint32_t h = importer3dbuild_namehash(name, n);
+    if (!object->weightnames)
+        object->weightnames = zu_xarray_newarraydebug(int32_t(sizeof(zu_timporter3dweightname)), kImporter3dSource, __LINE__);
+    if (!object->weightindex)
+        object->weightindex = zu_xarray_newarraydebug(int32_t(sizeof(int32_t)), kImporter3dSource, __LINE__);
+    if (!object->weightnames || !object->weightindex) return -1;
+    const int32_t nbname = zu_xarray_getnbcell(object->weightnames);
+    int32_t nbslot = zu_xarray_getnbcell(object->weightindex);
+    if (nbslot > 0) {
+        const auto* names = static_cast<zu_timporter3dweightname*>(zu_xarray_getcell(object->weightnames, 0, 0));
+        const auto* slots = static_cast<int32_t*>(zu_xarray_getcell(object->weightindex, 0, 0));
+        for (uint32_t s = h & uint32_t(nbslot - 1); slots[s]; s = (s + 1) & uint32_t(nbslot - 1)) {
+            const char* known = names[slots[s] - 1].name;
+            if (std::memcmp(known, name, n + 1) == 0) return slots[s] - 1;
+        }
     }
+    // A new name; the slots kept at most half full (powers of two).
+    if (int64_t(nbname + 1) * 2 > nbslot) {
+        const int32_t grown = nbslot ? nbslot * 2 : 16;
+        if (!zu_xarray_insertblockdebug(object->weightindex, nbslot, grown - nbslot, kImporter3dSource, __LINE__))
+            return -1;
+        nbslot = grown;
+        auto* slots = static_cast<int32_t*>(zu_xarray_getcell(object->weightindex, 0, 0));
+        std::memset(slots, 0, size_t(nbslot) * sizeof(int32_t));
+        for (int32_t i = 0; i < nbname; ++i) {
+            const char* known = static_cast<zu_timporter3dweightname*>(zu_xarray_getcell(object->weightnames, i, 0))->name;
+            importer3dbuild_placename(slots, nbslot, importer3dbuild_namehash(known, std::strlen(known)), i);
+        }
+    }
+    auto* cell = static_cast<zu_timporter3dweightname*>(zu_xarray_insertcellenddebug(object->weightnames, kImporter3dSource, __LINE__));
+    if (!cell) return -1;
+    std::memcpy(cell->name, name, n + 1);
+    cell->object = -1;
+    importer3dbuild_placename(static_cast<int32_t*>(zu_xarray_getcell(object->weightindex, 0, 0)), nbslot, h, nbname);
+    return nbname;
 }
 
 }  // namespace
@@ -213,7 +269,7 @@ void zu_importer3d_emptyobject(zu_timporter3dobject* object)
     if (!object) return;
     importer3dbuild_freefaces(object);
     if (object->faces) zu_xarray_deletealldebug(object->faces, kImporter3dSource, __LINE__);
-    importer3dbuild_freeweights(object);
+    importer3dbuild_emptyweights(object);
     if (object->vertices) zu_xarray_deletealldebug(object->vertices, kImporter3dSource, __LINE__);
 }
 
@@ -221,27 +277,66 @@ void zu_importer3d_releaseobject(zu_timporter3dobject* object)
 {
     if (!object) return;
     importer3dbuild_freefaces(object);
-    importer3dbuild_freeweights(object);
     if (object->faces) zu_xarray_freedebug(object->faces, kImporter3dSource, __LINE__);
     if (object->vertices) zu_xarray_freedebug(object->vertices, kImporter3dSource, __LINE__);
     if (object->keys) zu_xarray_freedebug(object->keys, kImporter3dSource, __LINE__);
+    for (zu_txarray** list : {&object->weights, &object->weightnames, &object->weightindex}) {
+        if (*list) zu_xarray_freedebug(*list, kImporter3dSource, __LINE__);
+        *list = nullptr;
+    }
     object->faces = nullptr;
     object->vertices = nullptr;
     object->keys = nullptr;
 }
 
-void zu_importer3d_addweight(zu_timporter3dvertex* vertex, int32_t weight, const char* name)
+int32_t zu_importer3d_nbweight(zu_timporter3dobject* object, int32_t vertex)
 {
-    if (!vertex) return;
-    if (!vertex->weights) {
-        vertex->weights = zu_xarray_newarraydebug(int32_t(sizeof(zu_timporter3dweight)), kImporter3dSource, __LINE__);
-        if (!vertex->weights) return;
+    const zu_timporter3dvertex* v = zu_importer3d_getvertex(object, vertex);
+    return v ? v->nbweight : 0;
+}
+
+bool zu_importer3d_getweight(zu_timporter3dobject* object, int32_t vertex, int32_t index, zu_timporter3dweight* weight)
+{
+    const zu_timporter3dvertex* v = zu_importer3d_getvertex(object, vertex);
+    if (!v || !weight || index < 0 || index >= v->nbweight) return false;
+    const auto* cell = static_cast<zu_timporter3dweightcell*>(zu_xarray_getcell(object->weights, v->firstweight, 0));
+    for (int32_t i = 0; cell && i < index; ++i)
+        cell = static_cast<zu_timporter3dweightcell*>(zu_xarray_getcell(object->weights, cell->next, 0));
+    const auto* name =
+        cell ? static_cast<zu_timporter3dweightname*>(zu_xarray_getcell(object->weightnames, cell->name, 0)) : nullptr;
+    if (!name) return false;
+    std::memcpy(weight->name, name->name, sizeof weight->name);
+    weight->object = name->object;
+    weight->weight = cell->weight;
+    return true;
+}
+
+void zu_importer3d_addweight(zu_timporter3dobject* object, int32_t vertex, int32_t weight, const char* name)
+{
+    if (!zu_importer3d_getvertex(object, vertex)) return;
+    if (!object->weights) {
+        object->weights = zu_xarray_newarraydebug(int32_t(sizeof(zu_timporter3dweightcell)), kImporter3dSource, __LINE__);
+        if (!object->weights) return;
     }
-    auto* w = static_cast<zu_timporter3dweight*>(zu_xarray_insertcellenddebug(vertex->weights, kImporter3dSource, __LINE__));
-    if (!w) return;
-    zu_importer3d_copytext(w->name, name, ZU_IMPORTER3D_WEIGHTNAMESIZE);
-    w->object = -1;
-    w->weight = weight;
+    const int32_t index = zu_xarray_getnbcell(object->weights);
+    if (!zu_xarray_insertcellenddebug(object->weights, kImporter3dSource, __LINE__)) return;
+    // The cell first: a name is kept only with a weight that gives it.
+    const int32_t nameindex = importer3dbuild_weightname(object, name);
+    if (nameindex < 0) {
+        zu_xarray_deletecellenddebug(object->weights, kImporter3dSource, __LINE__);
+        return;
+    }
+    auto* cell = static_cast<zu_timporter3dweightcell*>(zu_xarray_getcell(object->weights, index, 0));
+    cell->name = nameindex;
+    cell->weight = weight;
+    cell->next = -1;
+    zu_timporter3dvertex* v = zu_importer3d_getvertex(object, vertex);
+    if (v->nbweight == 0)
+        v->firstweight = index;
+    else
+        static_cast<zu_timporter3dweightcell*>(zu_xarray_getcell(object->weights, v->lastweight, 0))->next = index;
+    v->lastweight = index;
+    ++v->nbweight;
 }
 
 int32_t zu_importer3d_findmaterial(zu_timporter3d* importer, const char* name)
@@ -621,10 +716,10 @@ void zu_importer3d_vertexweight(zu_timporter3d* importer, int32_t weight, const 
 {
     zu_timporter3dobject* o = importer3dbuild_currentobject(importer);
     if (!o) return;
-    auto* v = static_cast<zu_timporter3dvertex*>(zu_xarray_getcellend(o->vertices, 0));
-    if (!v) return;
+    const int32_t n = zu_importer3d_nbvertex(o);
+    if (n <= 0) return;
     o->flags |= ZU_IMPORTER3D_WEIGHTED;
-    zu_importer3d_addweight(v, weight, name);
+    zu_importer3d_addweight(o, n - 1, weight, name);
 }
 
 // ---- faces ----
@@ -660,7 +755,7 @@ void zu_importer3d_faceweight(zu_timporter3d* importer, int32_t weight1, const c
     if (!o || !f) return;
     const int32_t weights[3] = {weight1, weight2, weight3};
     const char* names[3] = {name1, name2, name3};
-    for (int32_t n = 0; n < 3; ++n) zu_importer3d_addweight(zu_importer3d_getvertex(o, f->corners[n].vertex), weights[n], names[n]);
+    for (int32_t n = 0; n < 3; ++n) zu_importer3d_addweight(o, f->corners[n].vertex, weights[n], names[n]);
     o->flags |= ZU_IMPORTER3D_WEIGHTED;
 }
 

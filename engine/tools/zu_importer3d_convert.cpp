@@ -207,6 +207,35 @@ private:
     Known m_known[kKnown];
 };
 
+// Relinks each vertex's chain of weight cells without those whose name was
+// dropped (resolved to no object).
+void importer3dconvert_unlinkdropped(zu_timporter3dobject* o, zu_timporter3dweightcell* cells,
+                                     const zu_timporter3dweightname* names)
+{
+    const int32_t nbvertex = zu_importer3d_nbvertex(o);
+    for (int32_t vi = 0; vi < nbvertex; ++vi) {
+        zu_timporter3dvertex* v = zu_importer3d_getvertex(o, vi);
+        int32_t kept = 0, last = -1;
+        for (int32_t k = 0, ci = v->firstweight; k < v->nbweight; ++k) {
+            const int32_t next = cells[ci].next;
+            if (names[cells[ci].name].object >= 0) {
+                if (kept == 0)
+                    v->firstweight = ci;
+                else
+                    cells[last].next = ci;
+                last = ci;
+                ++kept;
+            }
+            ci = next;
+        }
+        if (kept > 0) {
+            cells[last].next = -1;
+            v->lastweight = last;
+        }
+        v->nbweight = kept;
+    }
+}
+
 // Resolves every weight to its object's index; a weight naming no object,
 // or the object its own vertex belongs to, is dropped. Each bone found is
 // emptied.
@@ -228,32 +257,42 @@ void importer3dconvert_resolveweights(zu_timporter3d* im)
     importer3dconvert_bonenames names;
     for (int32_t oi = 0; oi < nbobject; ++oi) {
         zu_timporter3dobject* o = zu_importer3d_getobject(im, oi);
-        for (int32_t vi = 0; vi < zu_importer3d_nbvertex(o); ++vi) {
-            zu_timporter3dvertex* v = zu_importer3d_getvertex(o, vi);
-            if (!v->weights) continue;
-            for (int32_t wi = 0; wi < zu_xarray_getnbcell(v->weights);) {
-                auto* w = static_cast<zu_timporter3dweight*>(zu_xarray_getcell(v->weights, wi, 0));
-                const int32_t bone = names.find(im, crcs, nbobject, w->name);
-                if (bone < 0 || bone == oi) {
-                    zu_xarray_deletecelldebug(v->weights, wi, kImporter3dSource, __LINE__);
-                    continue;
-                }
-                w->object = bone;
-                ++wi;
-                if (!emptied[bone]) {
-                    zu_importer3d_emptyobject(zu_importer3d_getobject(im, bone));
-                    emptied[bone] = 1;
-                }
+        // Each name the object's weights give, once (a weight's name is
+        // resolved as its vertex's other weights are: the order does not
+        // change what is resolved or emptied, as an object is never its own
+        // bone).
+        const int32_t nbname = o->weightnames ? zu_xarray_getnbcell(o->weightnames) : 0;
+        if (nbname <= 0) continue;
+        auto* namecells = static_cast<zu_timporter3dweightname*>(zu_xarray_getcell(o->weightnames, 0, 0));
+        int32_t dropped = 0;
+        for (int32_t ni = 0; ni < nbname; ++ni) {
+            zu_timporter3dweightname& name = namecells[ni];
+            const int32_t bone = names.find(im, crcs, nbobject, name.name);
+            if (bone < 0 || bone == oi) {
+                name.object = -1;
+                ++dropped;
+                continue;
+            }
+            name.object = bone;
+            if (!emptied[bone]) {
+                zu_importer3d_emptyobject(zu_importer3d_getobject(im, bone));
+                emptied[bone] = 1;
             }
         }
+        if (dropped && o->weights && zu_xarray_getnbcell(o->weights) > 0)
+            importer3dconvert_unlinkdropped(o, static_cast<zu_timporter3dweightcell*>(zu_xarray_getcell(o->weights, 0, 0)),
+                                            namecells);
     }
     zu_mem_deallocdebug(crcs, kImporter3dSource, __LINE__);
     zu_mem_deallocdebug(emptied, kImporter3dSource, __LINE__);
 }
 
 // The face's bone: the first object with the greatest score (sum of the
-// corners' weights towards it, times their count squared) above 0; -1.
-int32_t importer3dconvert_facebone(zu_timporter3dobject* o, const zu_timporter3dface* f)
+// corners' weights towards it, times their count squared) above 0; -1. A
+// corner out of the object's vertices has no weights.
+int32_t importer3dconvert_facebone(const zu_timporter3dvertex* vertices, int32_t nbvertex,
+                                   const zu_timporter3dweightcell* cells, const zu_timporter3dweightname* names,
+                                   const zu_timporter3dface* f)
 {
     struct Tally {
         int32_t object;
@@ -263,19 +302,19 @@ int32_t importer3dconvert_facebone(zu_timporter3dobject* o, const zu_timporter3d
     Tally tally[48];
     int32_t nbtally = 0;
     for (const zu_timporter3dcorner& corner : f->corners) {
-        const zu_timporter3dvertex* v = zu_importer3d_getvertex(o, corner.vertex);
-        if (!v || !v->weights) continue;
-        const int32_t nbweight = zu_xarray_getnbcell(v->weights);
-        const auto* weights = static_cast<const zu_timporter3dweight*>(zu_xarray_getcell(v->weights, 0, 0));
-        for (int32_t wi = 0; wi < nbweight; ++wi) {
-            const zu_timporter3dweight& w = weights[wi];
+        if (corner.vertex < 0 || corner.vertex >= nbvertex) continue;
+        const zu_timporter3dvertex* v = &vertices[corner.vertex];
+        for (int32_t k = 0, ci = v->firstweight; k < v->nbweight; ++k) {
+            const int32_t object = names[cells[ci].name].object;
+            const int32_t weight = cells[ci].weight;
+            ci = cells[ci].next;
             int32_t t = 0;
-            while (t < nbtally && tally[t].object != w.object) ++t;
+            while (t < nbtally && tally[t].object != object) ++t;
             if (t == nbtally) {
                 if (nbtally == int32_t(std::size(tally))) continue;
-                tally[nbtally++] = Tally{w.object, 0, 0};
+                tally[nbtally++] = Tally{object, 0, 0};
             }
-            tally[t].sum += w.weight;
+            tally[t].sum += weight;
             tally[t].count += 1;
         }
     }
@@ -291,72 +330,120 @@ int32_t importer3dconvert_facebone(zu_timporter3dobject* o, const zu_timporter3d
     return best;
 }
 
-// Writes a copy of the face into the bone's face cell, on three new vertex
-// cells in the bone's frame (numbered from first).
-void importer3dconvert_movetobone(zu_timporter3dobject* o, const zu_timporter3dface* f, zu_timporter3dobject* bone,
-                                  const zu_tmatrix* rotation, zu_timporter3dvertex* vertices, int32_t first,
-                                  zu_timporter3dface* face)
+// Faces the skinning's first walk looks ahead (a face is 320 bytes).
+constexpr int32_t kSkinAhead = 16;
+
+// Where a bone's new faces go: its new cells (the first new vertex's index
+// in its list), the faces written so far, its pivot and its turn (null:
+// none).
+struct importer3dconvert_boneroom {
+    zu_timporter3dvertex* vertices;
+    zu_timporter3dface* faces;
+    int32_t first;
+    int32_t done;
+    float pivotx, pivoty, pivotz;
+    const zu_tmatrix* turn;
+};
+
+// Moves the face into the bone's next face cell, on its next three vertex
+// cells, in the bone's frame; the bone's face takes over its texts.
+void importer3dconvert_movetobone(const zu_timporter3dobject* o, const zu_timporter3dvertex* vertices,
+                                  const zu_timporter3dface* f, importer3dconvert_boneroom& room)
 {
+    const int32_t k = room.done++;
+    zu_timporter3dvertex* out = room.vertices + 3 * k;
     for (int32_t n = 0; n < 3; ++n) {
-        const zu_timporter3dvertex* v = zu_importer3d_getvertex(o, f->corners[n].vertex);
-        float x = v->x + o->pivotx - bone->pivotx;
-        float y = v->y + o->pivoty - bone->pivoty;
-        float z = v->z + o->pivotz - bone->pivotz;
-        if (rotation) zu_math_matrixtransform3d(rotation, x, y, z, &x, &y, &z);
-        vertices[n] = zu_timporter3dvertex{x, y, z, nullptr};
+        const zu_timporter3dvertex* v = &vertices[f->corners[n].vertex];
+        float x = v->x + o->pivotx - room.pivotx;
+        float y = v->y + o->pivoty - room.pivoty;
+        float z = v->z + o->pivotz - room.pivotz;
+        if (room.turn) zu_math_matrixtransform3d(room.turn, x, y, z, &x, &y, &z);
+        out[n] = zu_timporter3dvertex{x, y, z, 0, 0, 0};
     }
-    *face = *f;
-    for (int32_t n = 0; n < 3; ++n) face->corners[n].vertex = first + n;
-    for (int32_t ch = 0; ch < ZU_IMPORTER3D_NBCHANNEL; ++ch) {
-        face->render[ch] = zu_importer3d_duptext(f->render[ch]);
-        face->texture[ch] = zu_importer3d_duptext(f->texture[ch]);
+    zu_timporter3dface* face = room.faces + k;
+    // Copied in 16-byte pieces: a string move's start-up would cost more
+    // than the 320 bytes.
+    static_assert(sizeof(zu_timporter3dface) % 16 == 0);
+    using piece = char __attribute__((vector_size(16)));
+    for (size_t at = 0; at < sizeof *face; at += 16) {
+        piece p;
+        std::memcpy(&p, reinterpret_cast<const char*>(f) + at, 16);
+        std::memcpy(reinterpret_cast<char*>(face) + at, &p, 16);
     }
+    for (int32_t n = 0; n < 3; ++n) face->corners[n].vertex = room.first + 3 * k + n;
 }
 
 // The skinned object's faces moved to their bones: each face's bone found
-// first, then room made once in each bone's lists for all its faces.
+// first, then room made once in each bone's lists for all its faces. The
+// object's faces are then deleted (the texts of those that stay, freed).
 void importer3dconvert_skinobject(zu_timporter3dconversion& c, zu_timporter3dobject* o, zu_tmatrix* turns,
                                   int8_t* known, int32_t* counts)
 {
     zu_timporter3d* im = c.importer;
     const int32_t nbobject = zu_importer3d_nbobject(im);
     const int32_t nbface = zu_importer3d_nbface(o);
+    const int32_t nbvertex = zu_importer3d_nbvertex(o);
     if (nbface <= 0) return;
-    auto* target = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(nbface) * 4u, kImporter3dSource, __LINE__));
+    // The object's lists are arrays: their cells back to back.
+    auto* faces = static_cast<zu_timporter3dface*>(zu_xarray_getcell(o->faces, 0, 0));
+    const auto* vertices =
+        static_cast<const zu_timporter3dvertex*>(nbvertex > 0 ? zu_xarray_getcell(o->vertices, 0, 0) : nullptr);
+    // Each face's bone (-1: it stays), then the faces in bone order.
+    auto* target = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(nbface) * 8u, kImporter3dSource, __LINE__));
     if (!target) return;
     for (int32_t b = 0; b < nbobject; ++b) counts[b] = 0;
+    const auto* cells = static_cast<const zu_timporter3dweightcell*>(
+        o->weights && zu_xarray_getnbcell(o->weights) > 0 ? zu_xarray_getcell(o->weights, 0, 0) : nullptr);
+    const auto* names = static_cast<const zu_timporter3dweightname*>(
+        o->weightnames && zu_xarray_getnbcell(o->weightnames) > 0 ? zu_xarray_getcell(o->weightnames, 0, 0) : nullptr);
     for (int32_t fi = 0; fi < nbface; ++fi) {
-        const int32_t b = importer3dconvert_facebone(o, zu_importer3d_getface(o, fi));
+        const zu_timporter3dface* f = &faces[fi];
+        // The corners of faces some way ahead are asked for now: the walk
+        // waits on memory, not on the tally.
+        if (fi + kSkinAhead < nbface) {
+            __builtin_prefetch(&faces[fi + kSkinAhead].corners[0].vertex);
+            __builtin_prefetch(&faces[fi + kSkinAhead].corners[2].vertex);
+        }
+        const int32_t b = importer3dconvert_facebone(vertices, nbvertex, cells, names, f);
         const zu_timporter3dobject* bone = zu_importer3d_getobject(im, b);
-        target[fi] = (!bone || bone == o || !bone->vertices || !bone->faces) ? -1 : b;
+        bool valid = true;
+        for (const zu_timporter3dcorner& corner : f->corners) valid = valid && corner.vertex >= 0 && corner.vertex < nbvertex;
+        target[fi] = (!valid || !bone || bone == o || !bone->vertices || !bone->faces) ? -1 : b;
         if (target[fi] >= 0) ++counts[b];
     }
-    // Per bone: its first new vertex and face, then a running count.
-    auto* firstvertex = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(nbobject) * 12u, kImporter3dSource, __LINE__));
-    if (!firstvertex) {
+    // The faces by bone, each bone's in their order (its first at start[b]).
+    int32_t* order = target + nbface;
+    auto* start = static_cast<int32_t*>(zu_mem_allocdebug(uint32_t(nbobject) * 4u, kImporter3dSource, __LINE__));
+    auto* rooms = static_cast<importer3dconvert_boneroom*>(
+        zu_mem_allocdebug(uint32_t(nbobject) * uint32_t(sizeof(importer3dconvert_boneroom)), kImporter3dSource, __LINE__));
+    if (!rooms || !start) {
+        if (rooms) zu_mem_deallocdebug(rooms, kImporter3dSource, __LINE__);
+        if (start) zu_mem_deallocdebug(start, kImporter3dSource, __LINE__);
         zu_mem_deallocdebug(target, kImporter3dSource, __LINE__);
         return;
     }
-    int32_t* firstface = firstvertex + nbobject;
-    int32_t* done = firstface + nbobject;
+    for (int32_t b = 0, at = 0; b < nbobject; at += counts[b], ++b) start[b] = at;
+    for (int32_t fi = 0; fi < nbface; ++fi)
+        if (target[fi] >= 0) order[start[target[fi]]++] = fi;
+    // Bone by bone: its room made, then its faces written while the new
+    // cells are still near at hand.
     for (int32_t b = 0; b < nbobject; ++b) {
-        done[b] = 0;
-        firstvertex[b] = firstface[b] = -1;
+        importer3dconvert_boneroom& room = rooms[b];
+        room = importer3dconvert_boneroom{nullptr, nullptr, 0, 0, 0, 0, 0, nullptr};
         if (!counts[b]) continue;
         zu_timporter3dobject* bone = zu_importer3d_getobject(im, b);
         const int32_t v = zu_importer3d_nbvertex(bone);
         const int32_t f = zu_importer3d_nbface(bone);
-        if (zu_xarray_insertblockdebug(bone->vertices, v, 3 * counts[b], kImporter3dSource, __LINE__) &&
-            zu_xarray_insertblockdebug(bone->faces, f, counts[b], kImporter3dSource, __LINE__)) {
-            firstvertex[b] = v;
-            firstface[b] = f;
-        }
-    }
-    for (int32_t fi = 0; fi < nbface; ++fi) {
-        const int32_t b = target[fi];
-        if (b < 0 || firstface[b] < 0) continue;
-        zu_timporter3dobject* bone = zu_importer3d_getobject(im, b);
-        zu_tmatrix* turn = nullptr;
+        if (!zu_xarray_insertblockdebug(bone->vertices, v, 3 * counts[b], kImporter3dSource, __LINE__) ||
+            !zu_xarray_insertblockdebug(bone->faces, f, counts[b], kImporter3dSource, __LINE__))
+            continue;
+        room.vertices = static_cast<zu_timporter3dvertex*>(zu_xarray_getcell(bone->vertices, v, 0));
+        room.faces = static_cast<zu_timporter3dface*>(zu_xarray_getcell(bone->faces, f, 0));
+        room.first = v;
+        room.pivotx = bone->pivotx;
+        room.pivoty = bone->pivoty;
+        room.pivotz = bone->pivotz;
+        // The bone's turn: the inverse of its first key's, worked out once.
         if (im->pivotcenter && zu_importer3d_nbkey(bone) > 0) {
             if (!known[b]) {
                 const auto* key = static_cast<zu_tquaternkey*>(zu_xarray_getcell(bone->keys, 0, 0));
@@ -366,15 +453,23 @@ void importer3dconvert_skinobject(zu_timporter3dconversion& c, zu_timporter3dobj
                 zu_math_matrixinvert(&turns[b]);
                 known[b] = 1;
             }
-            turn = &turns[b];
+            room.turn = &turns[b];
         }
-        const int32_t k = done[b]++;
-        const int32_t first = firstvertex[b] + 3 * k;
-        auto* vertices = static_cast<zu_timporter3dvertex*>(zu_xarray_getcell(bone->vertices, first, 0));
-        auto* face = static_cast<zu_timporter3dface*>(zu_xarray_getcell(bone->faces, firstface[b] + k, 0));
-        importer3dconvert_movetobone(o, zu_importer3d_getface(o, fi), bone, turn, vertices, first, face);
+        const int32_t end = start[b], begin = end - counts[b];
+        for (int32_t j = begin; j < end; ++j) {
+            if (j + kSkinAhead / 4 < end) {
+                const auto* next = reinterpret_cast<const char*>(&faces[order[j + kSkinAhead / 4]]);
+                for (size_t at = 0; at < sizeof(zu_timporter3dface); at += 64) __builtin_prefetch(next + at);
+            }
+            importer3dconvert_movetobone(o, vertices, &faces[order[j]], room);
+        }
     }
-    zu_mem_deallocdebug(firstvertex, kImporter3dSource, __LINE__);
+    // The faces that stay keep their texts no more.
+    for (int32_t fi = 0; fi < nbface; ++fi)
+        if (target[fi] < 0 || !rooms[target[fi]].faces) zu_importer3d_freefacetexts(&faces[fi]);
+    zu_mem_deallocdebug(start, kImporter3dSource, __LINE__);
+    zu_xarray_deletealldebug(o->faces, kImporter3dSource, __LINE__);
+    zu_mem_deallocdebug(rooms, kImporter3dSource, __LINE__);
     zu_mem_deallocdebug(target, kImporter3dSource, __LINE__);
 }
 

@@ -21,13 +21,18 @@ int32_t zu_importer3d_nbobject(zu_timporter3d* importer);
 int32_t zu_importer3d_nbvertex(const zu_timporter3dobject* object);
 int32_t zu_importer3d_nbface(const zu_timporter3dobject* object);
 int32_t zu_importer3d_nbkey(const zu_timporter3dobject* object);
+// A vertex's weights in the order given: their count (0 for a vertex out of
+// range), and a copy of the index-th (its name, the object it resolved to,
+// its weight); false out of range.
+int32_t zu_importer3d_nbweight(zu_timporter3dobject* object, int32_t vertex);
+bool zu_importer3d_getweight(zu_timporter3dobject* object, int32_t vertex, int32_t index, zu_timporter3dweight* weight);
 
 // An allocated copy of the text (null for null).
 char* zu_importer3d_duptext(const char* text);
 // Frees a face's channel texts.
 void zu_importer3d_freefacetexts(zu_timporter3dface* face);
-// Frees every face's texts and empties the face list; frees every vertex's
-// weights and empties the vertex list (the lists stay).
+// Frees every face's texts and empties the face list; empties the vertex
+// list and the weight lists (the lists stay).
 void zu_importer3d_emptyobject(zu_timporter3dobject* object);
 // Frees the object's lists and their contents, leaving them null.
 void zu_importer3d_releaseobject(zu_timporter3dobject* object);
@@ -37,8 +42,9 @@ void zu_importer3d_releaseobject(zu_timporter3dobject* object);
 // of step by step; no cell changes and the lists' counts stay.
 void zu_importer3d_objreserve(zu_timporter3d* importer, int32_t nbvertex, int32_t nbface);
 
-// Appends a weight to a vertex (its list made at the first).
-void zu_importer3d_addweight(zu_timporter3dvertex* vertex, int32_t weight, const char* name);
+// Appends a weight to the object's vertex (the object's weight list made at
+// the first weight); nothing for a vertex out of range.
+void zu_importer3d_addweight(zu_timporter3dobject* object, int32_t vertex, int32_t weight, const char* name);
 
 // Index of the first material of that name (case ignored), or -1.
 int32_t zu_importer3d_findmaterial(zu_timporter3d* importer, const char* name);

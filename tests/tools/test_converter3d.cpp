@@ -699,7 +699,7 @@ std::string importerdifference(zu_timporter3d* a, zu_timporter3d* b)
         for (int32_t v = 0; v < count(oa->vertices); ++v) {
             const auto* va = static_cast<zu_timporter3dvertex*>(zu_xarray_getcell(oa->vertices, v, 0));
             const auto* vb = static_cast<zu_timporter3dvertex*>(zu_xarray_getcell(ob->vertices, v, 0));
-            if (std::memcmp(va, vb, sizeof(float) * 3) != 0 || va->weights || vb->weights)
+            if (std::memcmp(va, vb, sizeof(float) * 3) != 0 || va->nbweight || vb->nbweight)
                 return where + " vertex " + std::to_string(v);
         }
         if (count(oa->faces) != count(ob->faces)) return where + " face count";

@@ -403,9 +403,10 @@ TEST_F(Importer3dTest, FacesVerticesWeightsAndTheirChannels)
     zu_importer3d_vertexinsert(im, 0, 0, 0);
     zu_importer3d_vertexweight(im, 100, longname.c_str());
     EXPECT_EQ(imp_object(im, 1)->flags, ZU_IMPORTER3D_WEIGHTED);
-    const zu_timporter3dvertex* v = zu_importer3d_getvertex(imp_object(im, 1), 0);
-    ASSERT_NE(v->weights, nullptr);
-    const auto* w = static_cast<zu_timporter3dweight*>(zu_xarray_getcell(v->weights, 0, 0));
+    ASSERT_EQ(zu_importer3d_nbweight(imp_object(im, 1), 0), 1);
+    zu_timporter3dweight weight{};
+    ASSERT_TRUE(zu_importer3d_getweight(imp_object(im, 1), 0, 0, &weight));
+    const zu_timporter3dweight* w = &weight;
     EXPECT_EQ(std::string(w->name), longname.substr(0, 63));
     EXPECT_EQ(w->object, -1);
     EXPECT_EQ(w->weight, 100);
@@ -413,10 +414,31 @@ TEST_F(Importer3dTest, FacesVerticesWeightsAndTheirChannels)
     zu_importer3d_faceinsert(im, "", 0, 0, 0, 1, 0, 0, 0, 1, 0);
     zu_importer3d_faceweight(im, 1, "a", 2, "b", 3, "c");
     EXPECT_EQ(imp_object(im, 2)->flags, ZU_IMPORTER3D_WEIGHTED);
-    const auto* w3 = static_cast<zu_timporter3dweight*>(
-        zu_xarray_getcell(zu_importer3d_getvertex(imp_object(im, 2), 2)->weights, 0, 0));
+    zu_timporter3dweight weight3{};
+    ASSERT_TRUE(zu_importer3d_getweight(imp_object(im, 2), 2, 0, &weight3));
+    const zu_timporter3dweight* w3 = &weight3;
     EXPECT_STREQ(w3->name, "c");
     EXPECT_EQ(w3->weight, 3);
+    // Each vertex's weights come back in the order given; names are kept by
+    // their bytes (case included), one name shared by several vertices.
+    zu_importer3d_faceweight(im, 4, "C", 5, "a", 6, "c");
+    zu_importer3d_vertexweight(im, 7, "a");  // the last vertex: corner 3
+    const std::vector<std::vector<std::pair<std::string, int32_t>>> expected = {
+        {{"a", 1}, {"C", 4}}, {{"b", 2}, {"a", 5}}, {{"c", 3}, {"c", 6}, {"a", 7}}};
+    for (int32_t v = 0; v < 3; ++v) {
+        ASSERT_EQ(zu_importer3d_nbweight(imp_object(im, 2), v), int32_t(expected[size_t(v)].size())) << v;
+        for (int32_t i = 0; i < int32_t(expected[size_t(v)].size()); ++i) {
+            zu_timporter3dweight got{};
+            ASSERT_TRUE(zu_importer3d_getweight(imp_object(im, 2), v, i, &got));
+            EXPECT_EQ(std::string(got.name), expected[size_t(v)][size_t(i)].first) << v << " " << i;
+            EXPECT_EQ(got.weight, expected[size_t(v)][size_t(i)].second) << v << " " << i;
+            EXPECT_EQ(got.object, -1);
+        }
+    }
+    zu_timporter3dweight none{};
+    EXPECT_FALSE(zu_importer3d_getweight(imp_object(im, 2), 0, 2, &none));
+    EXPECT_FALSE(zu_importer3d_getweight(imp_object(im, 2), 3, 0, &none));
+    EXPECT_EQ(zu_importer3d_nbweight(imp_object(im, 2), 3), 0);
     zu_importer3d_free(im);
 }
 

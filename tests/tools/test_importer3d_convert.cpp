@@ -1,7 +1,11 @@
 // The import conversion: materials, empty objects, skinning, the objects'
 // channels and parameters, then lights, scaling, morph sets, welding,
 // mapping, explosion, baking, polygons, releases and saving.
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,12 +18,14 @@
 #include "zu_importer3d_internal.h"
 #include "zu_kestrune.h"
 #include "zu_material3d.h"
+#include "zu_math.h"
 #include "zu_obj3d_edit.h"
 #include "zu_obj3d_tracks.h"
 #include "zu_scn3d_chunk.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_objlist.h"
+#include "zu_str.h"
 #include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_testpack.h"
@@ -289,6 +295,267 @@ TEST_F(Importer3dConvertTest, PivotcenterTurnsSkinnedFacesIntoTheBoneFrame)
             EXPECT_FLOAT_EQ(v->z, 0.0f);
         }
         EXPECT_EQ(zu_obj3d_getnbface(imc_named(s, "bone")), 1);
+        zu_importer3d_free(im);
+        im = nullptr;
+    }
+}
+
+namespace {
+
+// The skinning's input and answer kept in plain per-vertex lists, as the
+// importer's records held them before an object kept its weights in one
+// list: the bones' faces and vertices the step must leave.
+struct ImcSkinFace {
+    zu_timporter3dface face;  // texts as the importer holds them, compared by content
+    std::string texts[2][ZU_IMPORTER3D_NBCHANNEL];
+};
+struct ImcSkinVertex {
+    float x, y, z;
+    std::vector<std::pair<std::string, int32_t>> weights;  // name cut to 63 characters, weight
+    std::vector<std::pair<int32_t, int32_t>> resolved;     // object, weight
+};
+struct ImcSkinObject {
+    std::string name;
+    float pivotx = 0, pivoty = 0, pivotz = 0;
+    bool weighted = false;
+    bool keyed = false;
+    float key[7] = {};
+    std::vector<ImcSkinVertex> vertices;
+    std::vector<ImcSkinFace> faces;
+};
+
+ImcSkinFace imc_skinface(const zu_timporter3dface* f)
+{
+    ImcSkinFace m{*f, {}};
+    for (int32_t c = 0; c < ZU_IMPORTER3D_NBCHANNEL; ++c) {
+        m.texts[0][c] = f->render[c] ? std::string("r:") + f->render[c] : "";
+        m.texts[1][c] = f->texture[c] ? std::string("t:") + f->texture[c] : "";
+        m.face.render[c] = m.face.texture[c] = nullptr;
+    }
+    return m;
+}
+
+// The step on the plain lists: weights resolved vertex by vertex (each bone
+// named emptied at its first weight), each face's bone scored over its
+// corners' lists, the faces copied to their bones in the bones' frames.
+void imc_skinmodel(std::vector<ImcSkinObject>& objects, bool pivotcenter)
+{
+    const int32_t n = int32_t(objects.size());
+    std::vector<bool> emptied(size_t(n), false);
+    for (int32_t oi = 0; oi < n; ++oi)
+        for (ImcSkinVertex& v : objects[size_t(oi)].vertices) {
+            v.resolved.clear();
+            for (const auto& [name, weight] : v.weights) {
+                int32_t bone = -1;
+                for (int32_t j = 0; j < n && bone < 0; ++j)
+                    if (zu_str_cmpcase(objects[size_t(j)].name.c_str(), name.c_str()) == 0) bone = j;
+                if (bone < 0 || bone == oi) continue;
+                v.resolved.emplace_back(bone, weight);
+                if (!emptied[size_t(bone)]) {
+                    objects[size_t(bone)].vertices.clear();
+                    objects[size_t(bone)].faces.clear();
+                    emptied[size_t(bone)] = true;
+                }
+            }
+        }
+    zu_tquatern* q = zu_math_quaternnew();
+    for (int32_t oi = 0; oi < n; ++oi) {
+        ImcSkinObject& o = objects[size_t(oi)];
+        if (!o.weighted) continue;
+        for (const ImcSkinFace& f : o.faces) {
+            std::vector<std::array<int64_t, 3>> tally;  // object, sum, count
+            for (const zu_timporter3dcorner& corner : f.face.corners)
+                for (const auto& [object, weight] : o.vertices[size_t(corner.vertex)].resolved) {
+                    size_t t = 0;
+                    while (t < tally.size() && tally[t][0] != object) ++t;
+                    if (t == tally.size()) {
+                        if (tally.size() == 48) continue;
+                        tally.push_back({object, 0, 0});
+                    }
+                    tally[t][1] += weight;
+                    tally[t][2] += 1;
+                }
+            int32_t best = -1;
+            int64_t bestscore = 0;
+            for (const auto& t : tally) {
+                const int64_t score = t[1] * t[2] * t[2];
+                if (score > bestscore || (score == bestscore && score > 0 && t[0] < best)) {
+                    best = int32_t(t[0]);
+                    bestscore = score;
+                }
+            }
+            if (best < 0 || best == oi) continue;
+            ImcSkinObject& bone = objects[size_t(best)];
+            zu_tmatrix turn{};
+            const bool turned = pivotcenter && bone.keyed;
+            if (turned) {
+                zu_math_quaternsetpos(q, bone.key[0], bone.key[1], bone.key[2]);
+                zu_math_quaternsetang(q, bone.key[3], bone.key[4], bone.key[5], bone.key[6]);
+                zu_math_quaterntomatrix(q, &turn);
+                zu_math_matrixinvert(&turn);
+            }
+            ImcSkinFace moved = f;
+            for (int32_t c = 0; c < 3; ++c) {
+                const ImcSkinVertex& v = o.vertices[size_t(f.face.corners[c].vertex)];
+                float x = v.x + o.pivotx - bone.pivotx;
+                float y = v.y + o.pivoty - bone.pivoty;
+                float z = v.z + o.pivotz - bone.pivotz;
+                if (turned) zu_math_matrixtransform3d(&turn, x, y, z, &x, &y, &z);
+                moved.face.corners[c].vertex = int32_t(bone.vertices.size());
+                bone.vertices.push_back({x, y, z, {}, {}});
+            }
+            bone.faces.push_back(moved);
+        }
+    }
+    zu_math_quaternfree(q);
+}
+
+}  // namespace
+
+// Random skinned meshes (several weighted objects, indexed and loose faces,
+// weights given per vertex and per face, names in any case, of no object,
+// cut at 63 characters, of the vertex's own object or of another weighted
+// object, faces with texts): the step leaves the bones as the per-vertex
+// lists give them, to the bit.
+TEST_F(Importer3dConvertTest, SkinningOnRandomMeshesMatchesPerVertexWeightLists)
+{
+    static const char* const kTextures[] = {"", "wood.tga", "stone.tga"};
+    static const char* const kRenders[] = {"gm", "f", "gt"};
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        auto pick = [&](int32_t n) { return int32_t(rng() % uint32_t(n)); };
+        auto real = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 10000) / 10000.0f; };
+        importer(0);
+        const bool pivotcenter = seed % 4 != 0;
+        zu_importer3d_scenesetpivotcenter(im, pivotcenter ? 1 : 0);
+        const int32_t nbbone = 3 + pick(12), nbskin = 1 + pick(3), nbobject = nbbone + nbskin;
+        std::vector<ImcSkinObject> model(static_cast<size_t>(nbobject));
+        for (int32_t i = 0; i < nbobject; ++i) {
+            model[size_t(i)].name = (i < nbbone ? "bone" : "skin") + std::to_string(i);
+            model[size_t(i)].weighted = i >= nbbone;
+        }
+        auto weightname = [&](int32_t self) -> std::string {
+            const int32_t k = pick(20);
+            std::string name;
+            if (k < 14) {
+                name = model[size_t(pick(nbbone))].name;
+                for (char& ch : name)
+                    if (pick(2)) ch = char(std::toupper(uint8_t(ch)));
+            } else if (k < 16) {
+                name = "ghost" + std::to_string(pick(5));
+            } else if (k < 17) {
+                name = model[size_t(self)].name;
+            } else if (k < 18) {
+                name = model[size_t(nbbone + pick(nbskin))].name;
+            } else if (k < 19) {
+                name = model[0].name + std::string(70, 'x');  // cut at 63: names no object
+            } else {
+                name = model[size_t(pick(nbbone))].name;
+            }
+            return name;
+        };
+        auto cut = [](const std::string& name) { return name.substr(0, ZU_IMPORTER3D_WEIGHTNAMESIZE - 1); };
+        for (int32_t i = 0; i < nbobject; ++i) {
+            ImcSkinObject& o = model[size_t(i)];
+            o.pivotx = real(-5, 5);
+            o.pivoty = real(-5, 5);
+            o.pivotz = real(-5, 5);
+            zu_importer3d_objinsert(im, o.name.c_str(), o.pivotx, o.pivoty, o.pivotz);
+            if (!o.weighted) {
+                // A face of its own, which stays unless a weight names the bone.
+                zu_importer3d_faceinsert(im, "", 0, 0, 0, 1, 0, 0, 0, 1, 0);
+                if (pick(3)) {
+                    const float a = real(-1, 1), b = real(-1, 1), c = real(-1, 1), d = real(0.2f, 1);
+                    const float l = std::sqrt(a * a + b * b + c * c + d * d);
+                    const float key[7] = {o.pivotx, o.pivoty, o.pivotz, a / l, b / l, c / l, d / l};
+                    o.keyed = true;
+                    std::copy(key, key + 7, o.key);
+                    zu_importer3d_objinsertanimquatern(im, key[0], key[1], key[2], key[3], key[4], key[5], key[6]);
+                }
+                continue;
+            }
+            const int32_t nbface = 20 + pick(200);
+            for (int32_t f = 0; f < nbface; ++f) {
+                const int32_t nbvertex = int32_t(o.vertices.size());
+                if (nbvertex >= 3 && pick(2)) {
+                    const int32_t a = pick(nbvertex), b = pick(nbvertex), c = pick(nbvertex);
+                    zu_importer3d_faceinsertindexed(im, a, b, c, "");
+                } else {
+                    float p[9];
+                    for (float& x : p) x = real(-20, 20);
+                    zu_importer3d_faceinsert(im, "", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+                    for (int32_t c = 0; c < 3; ++c) o.vertices.push_back({p[3 * c], p[3 * c + 1], p[3 * c + 2], {}, {}});
+                }
+                if (pick(4) == 0)
+                    zu_importer3d_faceinsertchannel(im, 255, 255, 255, 255, kTextures[pick(3)], kRenders[pick(3)], 0, 0, 1, 0,
+                                                    0, 1);
+                const zu_timporter3dface* face = zu_importer3d_getface(zu_importer3d_getobject(im, i), f);
+                ASSERT_NE(face, nullptr);
+                for (int32_t round = pick(4); round > 0; --round) {
+                    std::string names[3];
+                    int32_t weights[3];
+                    for (int32_t c = 0; c < 3; ++c) {
+                        names[c] = weightname(i);
+                        weights[c] = pick(200);
+                    }
+                    zu_importer3d_faceweight(im, weights[0], names[0].c_str(), weights[1], names[1].c_str(), weights[2],
+                                             names[2].c_str());
+                    for (int32_t c = 0; c < 3; ++c)
+                        o.vertices[size_t(face->corners[c].vertex)].weights.emplace_back(cut(names[c]), weights[c]);
+                }
+                // Now and then a weight on the last vertex alone.
+                if (pick(5) == 0) {
+                    const std::string name = weightname(i);
+                    const int32_t weight = pick(200);
+                    zu_importer3d_vertexweight(im, weight, name.c_str());
+                    o.vertices.back().weights.emplace_back(cut(name), weight);
+                }
+            }
+        }
+        // The faces as the building operations left them (the texts too).
+        for (int32_t i = 0; i < nbobject; ++i) {
+            zu_timporter3dobject* io = zu_importer3d_getobject(im, i);
+            for (int32_t f = 0; f < zu_importer3d_nbface(io); ++f)
+                model[size_t(i)].faces.push_back(imc_skinface(zu_importer3d_getface(io, f)));
+            if (model[size_t(i)].weighted) continue;
+            for (int32_t v = 0; v < zu_importer3d_nbvertex(io); ++v) {
+                const zu_timporter3dvertex* iv = zu_importer3d_getvertex(io, v);
+                model[size_t(i)].vertices.push_back({iv->x, iv->y, iv->z, {}, {}});
+            }
+        }
+        imc_skinmodel(model, pivotcenter);
+
+        zu_timporter3dconversion c{im, nullptr, zu_math_quaternnew(), 0};
+        zu_importer3d_skinning(c);
+        zu_math_quaternfree(c.scratch);
+        for (int32_t i = 0; i < nbobject; ++i) {
+            SCOPED_TRACE(model[size_t(i)].name);
+            zu_timporter3dobject* io = zu_importer3d_getobject(im, i);
+            if (model[size_t(i)].weighted) {
+                EXPECT_EQ(io->vertices, nullptr);
+                EXPECT_EQ(io->faces, nullptr);
+                EXPECT_EQ(io->weights, nullptr);
+                continue;
+            }
+            const ImcSkinObject& o = model[size_t(i)];
+            ASSERT_EQ(zu_importer3d_nbvertex(io), int32_t(o.vertices.size()));
+            for (int32_t v = 0; v < zu_importer3d_nbvertex(io); ++v) {
+                const zu_timporter3dvertex* iv = zu_importer3d_getvertex(io, v);
+                const float got[3] = {iv->x, iv->y, iv->z};
+                const float want[3] = {o.vertices[size_t(v)].x, o.vertices[size_t(v)].y, o.vertices[size_t(v)].z};
+                EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << "vertex " << v;
+                EXPECT_EQ(iv->nbweight, 0);
+            }
+            ASSERT_EQ(zu_importer3d_nbface(io), int32_t(o.faces.size()));
+            for (int32_t f = 0; f < zu_importer3d_nbface(io); ++f) {
+                const ImcSkinFace got = imc_skinface(zu_importer3d_getface(io, f));
+                EXPECT_EQ(std::memcmp(&got.face, &o.faces[size_t(f)].face, sizeof got.face), 0) << "face " << f;
+                for (int32_t k = 0; k < 2; ++k)
+                    for (int32_t ch = 0; ch < ZU_IMPORTER3D_NBCHANNEL; ++ch)
+                        EXPECT_EQ(got.texts[k][ch], o.faces[size_t(f)].texts[k][ch]) << "face " << f;
+            }
+        }
         zu_importer3d_free(im);
         im = nullptr;
     }
