@@ -62,6 +62,7 @@
 #include "zu_testpack.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox.h"
+#include "zu_testdocument.h"
 
 namespace {
 
@@ -184,16 +185,6 @@ zu_tbase* emptylevel()
     return level;
 }
 
-std::vector<std::string> doclines(zu_ttexteditor* doc)
-{
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < zu_winbox_texteditorgetnbline(doc); ++i) {
-        char* text = nullptr;
-        zu_winbox_texteditorgetline(doc, &text, nullptr, nullptr, i);
-        out.emplace_back(text ? text : "");
-    }
-    return out;
-}
 
 // The plain formatter: the same lines into one string, one "\n" after each.
 class Formatter {
@@ -458,7 +449,7 @@ void BM_LevelText(benchmark::State& state)
     zu_ttexteditor* doc = nullptr;
     // Checks: the formatter's lines, the splitter's fields, the import.
     doc = zu_baseed_exportleveltext(level);
-    const std::vector<std::string> lines = doclines(doc);
+    const std::vector<std::string> lines = zu_test_doclines(doc);
     Formatter plain;
     plain.level(level);
     std::string joined;
@@ -485,8 +476,8 @@ void BM_LevelText(benchmark::State& state)
     zu_baseed_importleveltext(target, doc);
     zu_winbox_texteditorfree(doc);
     doc = zu_baseed_exportleveltext(target);
-    if (same && doclines(doc) != lines) {
-        const std::vector<std::string> again = doclines(doc);
+    if (same && zu_test_doclines(doc) != lines) {
+        const std::vector<std::string> again = zu_test_doclines(doc);
         std::fprintf(stderr, "the import exports %zu lines, not %zu\n", again.size(), lines.size());
         for (size_t i = 0; i < again.size() && i < lines.size(); ++i)
             if (again[i] != lines[i]) {

@@ -59,6 +59,24 @@ protected:
         return bars;
     }
 
+    // The showcase's first frame from its own tile and start-up script, its
+    // views installed for it; the bars, or -1 when the script did not build.
+    int32_t firstframe()
+    {
+        zu_tbitmap* tile = QVPicture::MakeTile();
+        zu_tkos* script = QVCompileStartupScript();
+        if (!script) {
+            zu_bitmap_free(tile);
+            return -1;
+        }
+        m_views.Install();
+        const int32_t bars = frame(tile, script);
+        m_views.Uninstall();
+        QVFreeStartupScript(script);
+        zu_bitmap_free(tile);
+        return bars;
+    }
+
     static uint32_t rgb(int32_t x, int32_t y)
     {
         const std::vector<uint8_t>& f = host::sinkLastFrame();
@@ -90,14 +108,7 @@ protected:
 TEST_P(EngineDemoFrame, WholeOnTheScreenOfEveryMode)
 {
     const TvCase& c = GetParam();
-    zu_tbitmap* tile = QVPicture::MakeTile();
-    zu_tkos* script = QVCompileStartupScript();
-    ASSERT_NE(script, nullptr);
-    m_views.Install();
-    EXPECT_EQ(frame(tile, script), 5);
-    m_views.Uninstall();
-    QVFreeStartupScript(script);
-    zu_bitmap_free(tile);
+    EXPECT_EQ(firstframe(), 5);
 
     EXPECT_EQ(host::sinkWidth(), 640);
     EXPECT_EQ(host::sinkHeight(), c.height);
@@ -115,13 +126,7 @@ TEST_P(EngineDemoFrame, WholeOnTheScreenOfEveryMode)
 // which the pinned frames hold.
 TEST_P(EngineDemoFrame, ViewsShowTheirFog)
 {
-    zu_tbitmap* tile = QVPicture::MakeTile();
-    zu_tkos* script = QVCompileStartupScript();
-    m_views.Install();
-    frame(tile, script);
-    m_views.Uninstall();
-    QVFreeStartupScript(script);
-    zu_bitmap_free(tile);
+    ASSERT_EQ(firstframe(), 5);
     const uint32_t wall = rgb(10, 18);  // inside the hardware view
     EXPECT_GE(wall >> 16, 40u);
     EXPECT_GE(wall & 255, 72u);
@@ -136,13 +141,7 @@ TEST_P(EngineDemoFrame, ViewsShowTheirFog)
 // below it, the fogged wall and floor, less one step of the colour dither.
 TEST_P(EngineDemoFrame, FontLinesHaveNoDarkSpecks)
 {
-    zu_tbitmap* tile = QVPicture::MakeTile();
-    zu_tkos* script = QVCompileStartupScript();
-    m_views.Install();
-    frame(tile, script);
-    m_views.Uninstall();
-    QVFreeStartupScript(script);
-    zu_bitmap_free(tile);
+    ASSERT_EQ(firstframe(), 5);
     const auto darkest = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         int32_t least = 3 * 255;
         for (const uint32_t p : box(x0, y0, x1, y1))

@@ -19,21 +19,12 @@
 #include "zu_texteditorprobe.h"
 #include "zu_wbtexteditor.h"
 #include "zu_winbox_internal.h"
+#include "zu_testdocument.h"
 
 namespace baseedbasictest {
 
 using baseedrig::Script;
 
-std::vector<std::string> doclines(zu_ttexteditor* doc)
-{
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < zu_winbox_texteditorgetnbline(doc); ++i) {
-        char* text = nullptr;
-        zu_winbox_texteditorgetline(doc, &text, nullptr, nullptr, i);
-        out.emplace_back(text ? text : "");
-    }
-    return out;
-}
 
 class BaseedSources : public baseedrig::BaseedRig {
 protected:
@@ -85,7 +76,7 @@ protected:
         zu_base_getkoz(level, &size, &code);
         return size;
     }
-    static std::vector<std::string> text(int32_t i) { return doclines(rec().basic[i].texteditor); }
+    static std::vector<std::string> text(int32_t i) { return zu_test_doclines(rec().basic[i].texteditor); }
     static bool printed(const std::string& line)
     {
         for (const std::string& l : host::debugLines())

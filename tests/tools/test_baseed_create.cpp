@@ -17,19 +17,10 @@
 #include "zu_path.h"
 #include "zu_pathfind.h"
 #include "zu_wbtexteditor.h"
+#include "zu_testdocument.h"
 
 namespace baseedcreatetest {
 
-std::vector<std::string> doclines(zu_ttexteditor* doc)
-{
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < zu_winbox_texteditorgetnbline(doc); ++i) {
-        char* text = nullptr;
-        zu_winbox_texteditorgetline(doc, &text, nullptr, nullptr, i);
-        out.emplace_back(text ? text : "");
-    }
-    return out;
-}
 zu_ttexteditor* document(std::initializer_list<const char*> lines)
 {
     zu_ttexteditor* doc = zu_winbox_texteditornew();
@@ -65,7 +56,7 @@ protected:
         zu_tbase* copy = zu_base_new();
         zu_baseed_importleveltext(copy, doc);
         zu_ttexteditor* again = zu_baseed_exportleveltext(copy);
-        std::vector<std::string> out = doclines(again);
+        std::vector<std::string> out = zu_test_doclines(again);
         zu_winbox_texteditorfree(doc);
         zu_winbox_texteditorfree(again);
         zu_base_free(copy);
@@ -74,7 +65,7 @@ protected:
     std::vector<std::string> text() const
     {
         zu_ttexteditor* doc = zu_baseed_exportleveltext(level);
-        std::vector<std::string> out = doclines(doc);
+        std::vector<std::string> out = zu_test_doclines(doc);
         zu_winbox_texteditorfree(doc);
         return out;
     }
@@ -191,7 +182,7 @@ TEST_F(BaseedCreate, AProjectField)
     ASSERT_EQ(zu_field_getnbkey(rec().projectfield), 3);
     EXPECT_STREQ(zu_field_getindexedkeyname(rec().projectfield, 0), "world");
     zu_ttexteditor* out = zu_baseed_exportprojectfieldtext();
-    const std::vector<std::string> text = doclines(out);
+    const std::vector<std::string> text = zu_test_doclines(out);
     EXPECT_EQ(text.front(), "assetfield");
     EXPECT_EQ(text[text.size() - 2], "endassetfield");
     zu_field_deleteall(rec().projectfield);

@@ -17,6 +17,7 @@
 #include "zu_sys.h"
 #include "zu_syslog.h"
 #include "zu_wbtexteditor.h"
+#include "zu_testdocument.h"
 
 namespace baseedprojecttest {
 
@@ -70,16 +71,6 @@ Bytes etxt(const char* name, std::initializer_list<const char*> lines)
     zu_winbox_texteditorfree(doc);
     return readfile("doc.etx");
 }
-std::vector<std::string> doclines(zu_ttexteditor* doc)
-{
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < zu_winbox_texteditorgetnbline(doc); ++i) {
-        char* text = nullptr;
-        zu_winbox_texteditorgetline(doc, &text, nullptr, nullptr, i);
-        out.emplace_back(text ? text : "");
-    }
-    return out;
-}
 
 class BaseedProject : public baseedrig::BaseedRig {
 protected:
@@ -117,7 +108,7 @@ protected:
             out += "\n" + std::string(b.texteditor ? zu_winbox_texteditorgetname(b.texteditor) : "(none)") + "|" +
                    b.level + "|" + b.koxname + "|" + b.location + "|" + std::to_string(b.flag) + "|" +
                    std::to_string(b.cursorline) + "," + std::to_string(b.cursorcolumn) + "|";
-            for (const std::string& l : doclines(b.texteditor)) out += l + "/";
+            for (const std::string& l : zu_test_doclines(b.texteditor)) out += l + "/";
             out += "|" + std::to_string(b.objectsize) + ":";
             for (int32_t k = 0; k < b.objectsize; ++k) out += std::to_string(static_cast<uint8_t*>(b.object)[k]) + ",";
         }
@@ -210,7 +201,7 @@ TEST_F(BaseedProject, OlderVersionsReadFixedStringsAndTheOldTag)
             EXPECT_EQ(b.flag, 5);
             EXPECT_EQ(b.cursorline, 2);
             EXPECT_EQ(b.cursorcolumn, 4);
-            EXPECT_EQ(doclines(b.texteditor), std::vector<std::string>({"class old", "end"}));
+            EXPECT_EQ(zu_test_doclines(b.texteditor), std::vector<std::string>({"class old", "end"}));
             ASSERT_EQ(b.objectsize, 3);
             EXPECT_EQ(static_cast<uint8_t*>(b.object)[2], 7);
             zu_baseed_freeprojectrecords();

@@ -277,17 +277,10 @@ TEST_F(BaseedTexture, ATextureEditedInThePaintToolFromItsThumbnail)
     zu_tworld3d* w = world(1, 64, 64, 24);
     int32_t ox = 0, oy = 0;
     origin(&ox, &oy);
-    int32_t dx = 0, dy = 0;  // the material dialog's client origin
-    {
-        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
-        zu_twbwindow* probe = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
-        dx = probe->x + probe->bordersizex;
-        dy = probe->y + probe->headsizey;
-        zu_winbox_windowkill(probe);
-    }
+    const auto [dx, dy] = voxemplaces::materialdialog();  // the material dialog's client origin
     Script s;
     s.click(ox + 2 * 2 + 20, oy + 2 * 10 + 20);  // Text0
-    s.click(dx + 2 * 4 + 3, dy + 2 * 77 + 3);     // Edit texture
+    voxemplaces::edittexture(s);
     answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
     voxemplaces::item(s, "Brush", "Get color");
     voxemplaces::button(s, "Draw line");

@@ -21,6 +21,7 @@
 namespace voxemedittexturetest {
 
 using voxemplaces::button;
+using voxemplaces::edittexture;
 using voxemplaces::item;
 using voxemrig::Pixel;
 using voxemrig::Script;
@@ -47,6 +48,23 @@ protected:
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) put(x, y, c, b);
         return b;
+    }
+    // In red a line, a box and a circle, then a green fill inside the
+    // circle, each tool by its icon and ended by a right press.
+    static void figures(Script& s)
+    {
+        answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
+        item(s, "Brush", "Get color");
+        button(s, "Draw line");
+        s.click(4, 4).click(40, 4).right();
+        button(s, "Draw box");
+        s.click(8, 8).click(16, 14).right();
+        button(s, "Draw circle");
+        s.click(40, 24).click(48, 24).right();
+        answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFF00FF00u));
+        item(s, "Brush", "Get color");
+        button(s, "Fill");
+        s.click(40, 24).right();
     }
     // Quits by the icon button, the question answered Ok.
     static void quit(Script& s)
@@ -76,28 +94,10 @@ TEST_F(VoxemClicks, EditTextureFromTheMaterialDialogBringsTheEditBack)
     zu_tmaterial3d* m = zu_material3d_new();
     m->bitmap = picture(64, 64, kBlack, "stone");
     // The dialog's client origin: a window of its size, centred.
-    int32_t ox = 0, oy = 0;
-    {
-        zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
-        zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
-        ox = w->x + w->bordersizex;
-        oy = w->y + w->headsizey;
-        zu_winbox_windowkill(w);
-    }
+    const auto [ox, oy] = voxemplaces::materialdialog();
     Script s;
-    s.click(ox + 2 * 4 + 3, oy + 2 * 77 + 3);  // Edit texture
-    answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
-    item(s, "Brush", "Get color");
-    button(s, "Draw line");
-    s.click(4, 4).click(40, 4).right();
-    button(s, "Draw box");
-    s.click(8, 8).click(16, 14).right();
-    button(s, "Draw circle");
-    s.click(40, 24).click(48, 24).right();
-    answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFF00FF00u));
-    item(s, "Brush", "Get color");
-    button(s, "Fill");
-    s.click(40, 24).right();
+    edittexture(s);
+    figures(s);
     static Pixel filled;
     Script::snapper() = [](int32_t) { filled = pixel(40, 24); };
     s.snap(1);
@@ -479,28 +479,10 @@ TEST_F(VoxemClicks, EditTextureRoadThroughGradientOrganizeSmoothUndoAndSave)
         g_road = {};
         zu_tmaterial3d* m = zu_material3d_new();
         m->bitmap = picture(64, 64, kBlack, "stone");
-        int32_t ox = 0, oy = 0;
-        {
-            zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
-            zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
-            ox = w->x + w->bordersizex;
-            oy = w->y + w->headsizey;
-            zu_winbox_windowkill(w);
-        }
+        const auto [ox, oy] = voxemplaces::materialdialog();
         Script s;
-        s.click(ox + 2 * 4 + 3, oy + 2 * 77 + 3);  // Edit texture
-        answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFFFF0000u));
-        item(s, "Brush", "Get color");
-        button(s, "Draw line");
-        s.click(4, 4).click(40, 4).right();
-        button(s, "Draw box");
-        s.click(8, 8).click(16, 14).right();
-        button(s, "Draw circle");
-        s.click(40, 24).click(48, 24).right();
-        answer(ZU_WINBOX_DIALOG_COLOR, int32_t(0xFF00FF00u));
-        item(s, "Brush", "Get color");
-        button(s, "Fill");
-        s.click(40, 24).right();
+        edittexture(s);
+        figures(s);
         Script::snapper() = [](int32_t id) {
             zu_tbitmap* p = rec().picture;
             switch (id) {

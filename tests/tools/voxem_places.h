@@ -97,6 +97,24 @@ inline void swatch(Script& s, int32_t n)
     s.click(x + 1, y + 1);
 }
 
+// The material dialog's client origin (200 x 88, opened centred over the
+// screen: a probe of its size stands where it will).
+inline std::pair<int32_t, int32_t> materialdialog()
+{
+    zu_tbitmap* b = zu_winbox_windowcreatebitmap("probe", 200, 88, nullptr, 0, 0, 0);
+    zu_twbwindow* w = zu_winbox_windowcreate("probe", b, nullptr, 0, -1, -1);
+    const std::pair<int32_t, int32_t> at = {w->x + w->bordersizex, w->y + w->headsizey};
+    zu_winbox_windowkill(w);
+    return at;
+}
+
+// A click on the material dialog's "Edit texture".
+inline void edittexture(Script& s)
+{
+    const auto [ox, oy] = materialdialog();
+    s.click(ox + 2 * 4 + 3, oy + 2 * 77 + 3);
+}
+
 // The title's place on the window's bar, then the item's row in its list
 // (the list is moved left to stay on the screen); a pointer rest after it.
 inline void item(Script& s, const char* title, const char* name)
