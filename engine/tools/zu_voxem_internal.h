@@ -54,3 +54,86 @@ private:
 };
 
 }  // namespace zu_voxemloop
+
+// The main window's layout: its icon buttons (name, icon, place in layout
+// units) and its menu bar (titles in order, rows in order; a separator takes
+// a row).
+struct voxemmain_button {
+    const char* name;
+    int32_t icon, x, y;
+};
+
+inline constexpr voxemmain_button kVoxemMainButtons[] = {
+    {"Quit", 56, 2, 10},
+    {"New", 18, 15, 10},
+    {"Change size", 19, 2, 23},
+    {"Set size", 20, 15, 23},
+    {"Load", 16, 2, 36},
+    {"Save", 17, 15, 36},
+    {"Undo", 39, 2, 49},
+    {"Option", 27, 15, 49},
+    {"View", 28, 2, 62},
+    {"Shift picture", 48, 15, 62},
+    {"Get point", 0, 2, 75},
+    {"Draw point", 1, 15, 75},
+    {"Draw line", 2, 2, 88},
+    {"Draw square", 3, 15, 88},
+    {"Draw box", 4, 2, 101},
+    {"Draw curve", 5, 15, 101},
+    {"Draw circle", 6, 2, 114},
+    {"Draw elipse", 7, 15, 114},
+    {"Fill", 8, 2, 127},
+    {"Fillh", 9, 15, 127},
+    {"Fillv", 10, 2, 140},
+    {"Draw text", 11, 15, 140},
+    {"Load brush", 16, 2, 153},
+    {"Save brush", 17, 15, 153},
+    {"Move", 23, 2, 166},
+    {"Copy", 22, 15, 166},
+    {"Mirrorh", 24, 2, 179},
+    {"Mirrorv", 25, 15, 179},
+    {"Rotate", 26, 2, 192},
+    {"Empty", 58, 15, 192},
+    {"Brush set size", 20, 2, 205},
+    {"Brush change size", 19, 15, 205},
+    {"Shift view", 48, 161, 159},
+    {"Make video", 12, 229, 154},
+    {"Video info", 15, 242, 154},
+    {"Filter smooth", 37, 261, 154},
+    {"Filter monochrome", 32, 274, 154},
+    {"Filter add color", 33, 287, 154},
+    {"Filter replace color", 29, 300, 154},
+    {"Color import", 16, 183, 179},
+    {"Color default", 21, 196, 179},
+    {"Color copy", 29, 209, 179},
+    {"Color gradient", 30, 222, 179},
+    {"Color scan", 31, 235, 179},
+    {"Color monochrome", 32, 248, 179},
+    {"Color adjust", 33, 261, 179},
+    {"Color copy block", 34, 274, 179},
+    {"Color reduce", 35, 287, 179},
+    {"Color organize", 36, 300, 179},
+};
+
+inline constexpr const char* kVoxemMainSeparator = "--------------";
+struct voxemmain_menu {
+    const char* title;
+    const char* items[20];
+};
+inline constexpr voxemmain_menu kVoxemMainMenus[] = {
+    {"File",
+     {"New picture", "Set size", "Change size", kVoxemMainSeparator, "Load", "Save", "Save as", kVoxemMainSeparator,
+      "Load brush", "Save brush", kVoxemMainSeparator, "Option", "View file", "Shift view", "Shift picture", "Undo",
+      kVoxemMainSeparator, "Quit voxem"}},
+    {"Draw", {"Point", "Line", "Square", "Box", "Curve", "Circle", "Elipse", "Fill", "Fill h line", "Fill v line"}},
+    {"Brush",
+     {"Get point", "Get color", "Create", "Create smooth", "Move", "Copy", "Mirror h", "Mirror v", "Rotate", "Set size",
+      "Change size", "Set small text", "Set text"}},
+    {"Colors",
+     {"Import", "Default", "Copy", "Gradient", "Scan", "Monochrome", "Adjust", "Copy block", "Reduce", "Organize"}},
+    {"Filter",
+     {"Smooth", "Monochrome", "Add color", "Replace color", "Rgb to alpha", "Alpha to rgb", "Height to norm",
+      "Norm to height", "Height to bmp1", "Height to bmp2"}},
+    {"Video", {"Make video", "Video info"}},
+    {"Plugin", {"Load", "Close", "Launch"}},
+};

@@ -8,6 +8,7 @@
 
 #include "tools_script.h"
 #include "zu_screen.h"
+#include "zu_voxem_internal.h"
 #include "zu_winbox.h"
 #include "zu_winboxfont.h"
 
@@ -15,46 +16,10 @@ namespace voxemplaces {
 
 using toolsscript::Script;
 
-struct Button {
-    const char* name;
-    int32_t x, y;  // in layout units
-};
-// The places of the icon buttons the tests press, as the tool lays them out.
-inline constexpr Button kButtons[] = {
-    {"Quit", 2, 10},           {"New", 15, 10},           {"Change size", 2, 23},    {"Set size", 15, 23},
-    {"Load", 2, 36},           {"Save", 15, 36},          {"Undo", 2, 49},           {"Option", 15, 49},
-    {"View", 2, 62},           {"Shift picture", 15, 62}, {"Get point", 2, 75},      {"Draw point", 15, 75},
-    {"Draw line", 2, 88},      {"Draw square", 15, 88},   {"Draw box", 2, 101},      {"Draw curve", 15, 101},
-    {"Draw circle", 2, 114},   {"Draw elipse", 15, 114},  {"Fill", 2, 127},          {"Fillh", 15, 127},
-    {"Fillv", 2, 140},         {"Draw text", 15, 140},    {"Load brush", 2, 153},    {"Save brush", 15, 153},
-    {"Move", 2, 166},          {"Copy", 15, 166},         {"Mirrorh", 2, 179},       {"Mirrorv", 15, 179},
-    {"Rotate", 2, 192},        {"Empty", 15, 192},        {"Brush set size", 2, 205}, {"Brush change size", 15, 205},
-    {"Filter smooth", 261, 154}, {"Color gradient", 222, 179}, {"Color organize", 300, 179},
-};
-
-struct Menu {
-    const char* title;
-    const char* items[20];
-};
-// The menu bar: titles in order, rows in order (separators take a row).
-inline constexpr const char* kSeparator = "--------------";
-inline constexpr Menu kMenus[] = {
-    {"File",
-     {"New picture", "Set size", "Change size", kSeparator, "Load", "Save", "Save as", kSeparator, "Load brush",
-      "Save brush", kSeparator, "Option", "View file", "Shift view", "Shift picture", "Undo", kSeparator,
-      "Quit voxem"}},
-    {"Draw", {"Point", "Line", "Square", "Box", "Curve", "Circle", "Elipse", "Fill", "Fill h line", "Fill v line"}},
-    {"Brush",
-     {"Get point", "Get color", "Create", "Create smooth", "Move", "Copy", "Mirror h", "Mirror v", "Rotate",
-      "Set size", "Change size", "Set small text", "Set text"}},
-    {"Colors",
-     {"Import", "Default", "Copy", "Gradient", "Scan", "Monochrome", "Adjust", "Copy block", "Reduce", "Organize"}},
-    {"Filter",
-     {"Smooth", "Monochrome", "Add color", "Replace color", "Rgb to alpha", "Alpha to rgb", "Height to norm",
-      "Norm to height", "Height to bmp1", "Height to bmp2"}},
-    {"Video", {"Make video", "Video info"}},
-    {"Plugin", {"Load", "Close", "Launch"}},
-};
+// The tool's own tables of its icon buttons and menus.
+using Button = voxemmain_button;
+inline constexpr const auto& kButtons = kVoxemMainButtons;
+inline constexpr const auto& kMenus = kVoxemMainMenus;
 
 // The probe window: the tool's size, a menu bar of one title.
 template <class F> void probe(F f)
