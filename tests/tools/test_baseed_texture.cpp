@@ -50,6 +50,17 @@ protected:
     {
         return zu_material3d_getbitmap(zu_world3d_getindexedmaterial3d(w, i));
     }
+    // A click on the texture editor's close box (a probe of its window).
+    static void closebox(Script& s)
+    {
+        zu_twinboxmenu* menu = zu_winbox_createmenu();
+        zu_winbox_addmenu(menu, "File", "Exit");
+        zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
+        zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
+        const int32_t closex = probe->x + zu_winbox_windowgetsizex(probe) - 4, closey = probe->y + 4;
+        zu_winbox_windowkill(probe);
+        s.click(closex, closey);
+    }
     // The client origin of the texture editor's window (with its menu bar).
     static void origin(int32_t* x, int32_t* y)
     {
@@ -127,13 +138,7 @@ TEST_F(BaseedTexture, AThumbnailOpensItsMaterialAndAnEmptyBoxNothing)
     s.click(ox + 2 * 71 + 20, oy + 2 * 10 + 20);
     s.click(ox + 2 * 71 + 20, oy + 2 * 97 + 20);
     s.at(ox, oy);
-    zu_twinboxmenu* menu = zu_winbox_createmenu();
-    zu_winbox_addmenu(menu, "File", "Exit");
-    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
-    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
-    const int32_t closex = probe->x + zu_winbox_windowgetsizex(probe) - 4, closey = probe->y + 4;
-    zu_winbox_windowkill(probe);
-    s.click(closex, closey);
+    closebox(s);
     run(s, [&] { zu_baseed_textureeditor(level); });
     EXPECT_EQ(zu_winbox_answercount(ZU_WINBOX_DIALOG_MATERIAL), 0);
     EXPECT_EQ(zu_world3d_getnbmaterial3d(w), 2);
@@ -178,13 +183,7 @@ TEST_F(BaseedTexture, NineTexturesShownFromTheFourthThroughTheScroller)
     s.click(g_ox + 2 * 278 + 10, g_oy + 2 * 10 + 130);  // the scroller's page down
     s.at(g_ox, g_oy, 2);
     s.snap(1);
-    zu_twinboxmenu* menu = zu_winbox_createmenu();
-    zu_winbox_addmenu(menu, "File", "Exit");
-    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
-    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
-    const int32_t closex = probe->x + zu_winbox_windowgetsizex(probe) - 4, closey = probe->y + 4;
-    zu_winbox_windowkill(probe);
-    s.click(closex, closey);
+    closebox(s);
     Script::snapper() = &seethumbnails;
     run(s, [&] { zu_baseed_textureeditor(level); });
     Script::snapper() = nullptr;
@@ -288,13 +287,7 @@ TEST_F(BaseedTexture, ATextureEditedInThePaintToolFromItsThumbnail)
     answer(ZU_WINBOX_DIALOG_REQUEST, 0);
     voxemplaces::button(s, "Quit");
     s.click(dx + 2 * 176 + 3, dy + 2 * 77 + 3);  // Close
-    zu_twinboxmenu* menu = zu_winbox_createmenu();
-    zu_winbox_addmenu(menu, "File", "Exit");
-    zu_tbitmap* b = zu_winbox_windowcreatebitmap("Texture editor", 289, 174, menu, 0, 0, 0);
-    zu_twbwindow* probe = zu_winbox_windowcreate("Texture editor", b, menu, 0, -1, -1);
-    const int32_t closex = probe->x + zu_winbox_windowgetsizex(probe) - 4, closey = probe->y + 4;
-    zu_winbox_windowkill(probe);
-    s.click(closex, closey);
+    closebox(s);
     run(s, [&] { zu_baseed_textureeditor(level); });
     EXPECT_EQ(s.used() + 1, s.size());  // the close box's press ends the editor
     EXPECT_EQ(zu_voxem_isopen(), 0);
