@@ -43,8 +43,8 @@ T WGBezier<T>::GetPoint(int32_t i) const
 
 template <class T>
 WGBezierCubik<T>::WGBezierCubik()
-    : m_bLinear(0), m_ppSegments(nullptr), m_iSegmentCount(0), m_pFlat(nullptr), m_iCubicCount(0), m_bFlatValid(1),
-      m_pPrepared(nullptr)
+    : m_bLinear(0), m_iSegmentCount(0), m_iCubicCount(0), m_bFlatValid(1), m_pPrepared(nullptr),
+      m_ppSegments(nullptr), m_pFlat(nullptr)
 {
     m_pSegments = new zu_xarraytemplate<WGBezier<T>*>();
     m_pFlatPoints = new zu_xarraytemplate<T>();

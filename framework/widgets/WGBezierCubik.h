@@ -79,6 +79,12 @@ struct WGBezierPreparedIntLanes {
     int32_t p[3][4];
     float d[3][4];
 };
+// A segment of two components keeps its two lanes only (half the bytes an
+// evaluation reads); it is evaluated on four lanes, the last two unused.
+struct WGBezierPreparedPairLanes {
+    float p[3][2];
+    float d[3][2];
+};
 
 inline WGBezierLanes WGBezier_LoadLanes(const float* a)
 {
@@ -91,6 +97,16 @@ inline WGBezierIntLanes WGBezier_LoadIntLanes(const int32_t* a)
     WGBezierIntLanes r;
     __builtin_memcpy(&r, a, sizeof r);
     return r;
+}
+
+// Two floats into the first two lanes (one 8-byte load); the other two
+// lanes are left as the load leaves them and never read.
+typedef float WGBezierPair __attribute__((vector_size(8)));
+inline WGBezierLanes WGBezier_LoadPairLanes(const float* a)
+{
+    WGBezierPair pair;
+    __builtin_memcpy(&pair, a, sizeof pair);
+    return __builtin_shufflevector(pair, pair, 0, 1, -1, -1);
 }
 
 inline void WGBezier_PrepareLanes(WGBezierPreparedLanes* s, const WGBezierLanes* q)
@@ -115,6 +131,34 @@ inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s,
 }
 
 inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s, float t)
+{
+    return WGBezier_CubicPreparedLanes(s, WGBezierLanes{t, t, t, t});
+}
+
+// Two components: the same passes on the kept pair (lanes 2 and 3 carry
+// nothing and are not read).
+inline void WGBezier_PreparePairLanes(WGBezierPreparedPairLanes* s, const WGBezierLanes* q)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        const WGBezierLanes d = q[i + 1] - q[i];
+        s->p[i][0] = q[i][0];
+        s->p[i][1] = q[i][1];
+        s->d[i][0] = d[0];
+        s->d[i][1] = d[1];
+    }
+}
+
+inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedPairLanes& s, WGBezierLanes u)
+{
+    const WGBezierLanes p0 = WGBezier_LoadPairLanes(s.p[0]), p1 = WGBezier_LoadPairLanes(s.p[1]),
+                        p2 = WGBezier_LoadPairLanes(s.p[2]);
+    const WGBezierLanes b0 = p0 + WGBezier_LoadPairLanes(s.d[0]) * u, b1 = p1 + WGBezier_LoadPairLanes(s.d[1]) * u,
+                        b2 = p2 + WGBezier_LoadPairLanes(s.d[2]) * u;
+    const WGBezierLanes c0 = WGBezier_StepLanes(b0, b1, u), c1 = WGBezier_StepLanes(b1, b2, u);
+    return WGBezier_StepLanes(c0, c1, u);
+}
+
+inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedPairLanes& s, float t)
 {
     return WGBezier_CubicPreparedLanes(s, WGBezierLanes{t, t, t, t});
 }
@@ -196,11 +240,11 @@ struct WGBezierPoint<zu_vector2d> {
         const WGBezierLanes r = WGBezier_CubicLanes(Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3]), u);
         return zu_vector2d(r[0], r[1]);
     }
-    using Prepared = WGBezierPreparedLanes;
+    using Prepared = WGBezierPreparedPairLanes;
     static void Prepare(Prepared* s, const zu_vector2d* a)
     {
         const WGBezierLanes q[4] = {Lanes(a[0]), Lanes(a[1]), Lanes(a[2]), Lanes(a[3])};
-        WGBezier_PrepareLanes(s, q);
+        WGBezier_PreparePairLanes(s, q);
     }
     static zu_vector2d CubicPrepared(const Prepared& s, float u)
     {
@@ -330,24 +374,30 @@ private:
     // Point i of segment s changed in the segment: the same in the flat copy.
     void SetFlatPoint(int32_t s, int32_t i, const T& point);
 
-    // The cells of m_pSegments and their count, as AddSegment left them.
-    WGBezier<T>* const* m_ppSegments;
+    // What an evaluation looks at first lies beside m_bLinear, in the
+    // bytes behind it (one cache line with it, where the fields below
+    // would spread over two): the segment count, the cubic count, the flat
+    // copy's state and the prepared segments.
+    //
+    // m_iSegmentCount: the count of the cells of m_pSegments as AddSegment
+    // left them (m_ppSegments). m_iCubicCount counts the segments with four
+    // points: while all have them (and the chain is not linear) the
+    // evaluation reads the prepared segments. m_bFlatValid is 0 once the
+    // flat copy missed a cell (a refused allocation).
     int32_t m_iSegmentCount;
-    // Every segment's four points side by side (the zero point where a
-    // segment has fewer), so that an evaluation reads one block per chain
-    // instead of following the segments; m_pFlat is the list's first cell.
-    // m_iCubicCount counts the segments with four points: while all have
-    // them (and the chain is not linear) the evaluation reads the copy.
-    // m_bFlatValid is 0 once the copy missed a cell (a refused allocation).
-    zu_xarraytemplate<T>* m_pFlatPoints;
-    T* m_pFlat;
     int32_t m_iCubicCount;
     int32_t m_bFlatValid;
     // Each segment of the flat copy made ready for the construction
-    // (WGBezierPoint<T>::Prepare), kept with it; m_pPrepared is the list's
-    // first cell.
-    zu_xarraytemplate<typename WGBezierPoint<T>::Prepared>* m_pPreparedList;
+    // (WGBezierPoint<T>::Prepare), kept with it; m_pPrepared is the first
+    // cell of m_pPreparedList.
     typename WGBezierPoint<T>::Prepared* m_pPrepared;
+    WGBezier<T>* const* m_ppSegments;
+    // Every segment's four points side by side (the zero point where a
+    // segment has fewer), so that an evaluation reads one block per chain
+    // instead of following the segments; m_pFlat is the list's first cell.
+    zu_xarraytemplate<T>* m_pFlatPoints;
+    T* m_pFlat;
+    zu_xarraytemplate<typename WGBezierPoint<T>::Prepared>* m_pPreparedList;
 };
 
 // The evaluation is inline: a controller update runs it for every curve of

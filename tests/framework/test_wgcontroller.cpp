@@ -205,8 +205,8 @@ std::vector<uint32_t> bitsOf(WGBezierLanes r, const zu_vector2d*) { return bitsO
 // bit, the step-by-step construction in a caller's buffer (the plain road):
 // a table of seeds and chain lengths, points spread wide (colours beyond
 // 0 to 255 too), and parameters inside the segment and beyond it on either
-// side. A chain that is linear or has a segment short of four points has
-// none.
+// side; every other segment gets its points after joining its chain. A
+// chain that is linear or has a segment short of four points has none.
 TEST_F(WGControllerTest, PreparedCubicsMatchTheConstruction)
 {
     struct Case {
@@ -228,14 +228,24 @@ TEST_F(WGControllerTest, PreparedCubicsMatchTheConstruction)
             auto* p = new WGBezier<zu_vector3d>();
             auto* d = new WGBezier<zu_vector2d>();
             auto* k = new WGBezier<Color>();
+            // Every other segment joins its chain after its first point, so
+            // that the chain prepares it again as each later point comes.
+            const bool late = j % 2 == 1;
             for (int32_t i = 0; i < 4; ++i) {
                 p->AddPoint(zu_vector3d(uni(-c.spread, c.spread), uni(-c.spread, c.spread), uni(-c.spread, c.spread)));
                 d->AddPoint(zu_vector2d(uni(-c.spread, c.spread), uni(-c.spread, c.spread)));
                 k->AddPoint(Color{channel(), channel(), channel(), channel()});
+                if (late && i == 0) {
+                    positions.AddSegment(p);
+                    sizes.AddSegment(d);
+                    colours.AddSegment(k);
+                }
             }
-            positions.AddSegment(p);
-            sizes.AddSegment(d);
-            colours.AddSegment(k);
+            if (!late) {
+                positions.AddSegment(p);
+                sizes.AddSegment(d);
+                colours.AddSegment(k);
+            }
         }
         const auto* pp = positions.GetPreparedCubics();
         const auto* pd = sizes.GetPreparedCubics();
