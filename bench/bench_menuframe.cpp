@@ -30,7 +30,6 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "QVApplication.h"
@@ -52,10 +51,9 @@
 #include "zu_base.h"
 #include "zu_base_facade.h"
 #include "zu_benchcompare.h"
+#include "zu_benchlevelbitmaps.h"
 #include "zu_benchwg.h"
-#include "zu_bitmap.h"
 #include "zu_filememory.h"
-#include "zu_material3d.h"
 #include "zu_model_facade.h"
 #include "zu_scn3d_facade.h"
 #include "zu_singleton.h"
@@ -150,7 +148,7 @@ struct QVBenchMenuShape {
     // The level's bitmaps after the scene's load, with their compression:
     // the level file's own and those the scene's lists add (its sprite
     // sets', fonts' and pictures' bitmaps).
-    std::vector<std::pair<std::string, int32_t>> bitmaps;
+    ZuBenchLevelBitmaps bitmaps;
 };
 
 int32_t QVBenchMenuAnims(zu_model* model) { return model && model->getskin() ? model->getskin()->getnbanim() : 0; }
@@ -168,12 +166,7 @@ QVBenchMenuShape QVBenchMenuShapeOf(QVMenu* menu)
         s.anims += QVBenchMenuAnims(e->m_pModel);
     }
     s.actors = zu_base_getnbactor(menu->m_pBase->getbaseclass());
-    zu_tbase* level = menu->m_pBase->getbaseclass();
-    for (int32_t i = 0, n = zu_base_getnbbitmap(level); i < n; ++i) {
-        zu_tbitmap* bitmap = zu_base_getindexedbitmap(level, i);
-        zu_tmaterial3d* material = zu_base_getindexedbitmapmaterial3d(level, i);
-        if (bitmap) s.bitmaps.emplace_back(zu_bitmap_getname(bitmap), material ? zu_material3d_getcompression(material) : 0);
-    }
+    s.bitmaps = zu_bench_levelbitmaps(menu->m_pBase->getbaseclass());
     return s;
 }
 
@@ -197,18 +190,9 @@ zu_base* QVBenchMenuDirect(const QVBenchMenuShape& s, QVBenchMenuShape* seen)
     }
     for (const QVMenuLight& l : kQVMenuLights) base->insertlight(l.name);
     // The bitmaps the level file lacks, as the engine takes a bitmap whose
-    // texture comes from the texture cache at the install: a 2 x 2 packed
-    // stand-in of its name, with its compression.
+    // texture comes from the texture cache at the install.
     zu_tbase* core = base->getbaseclass();
-    for (const auto& [name, compression] : s.bitmaps) {
-        if (zu_base_getnamedbitmap(core, name.c_str())) continue;
-        zu_tbitmap* bitmap = zu_bitmap_create(name.c_str(), 2, 2, 16);
-        if (!bitmap) continue;
-        zu_bitmap_crunch(bitmap, 1);
-        zu_base_insertbitmap(core, bitmap);
-        if (zu_tmaterial3d* material = zu_base_getnamedbitmapmaterial3d(core, name.c_str()))
-            zu_material3d_setcompression(material, compression);
-    }
+    zu_bench_insertlevelbitmaps(core, s.bitmaps);
     for (size_t i = 0; i < models.size(); ++i) {
         if (!models[i]) continue;
         // The coach, then the men (types 0 to 2), then the women.
@@ -228,9 +212,7 @@ zu_base* QVBenchMenuDirect(const QVBenchMenuShape& s, QVBenchMenuShape* seen)
     if (g_pApp) g_pApp->AfterGameInstall();
     if (seen) {
         seen->actors = zu_base_getnbactor(base->getbaseclass());
-        seen->bitmaps.clear();
-        for (int32_t i = 0, n = zu_base_getnbbitmap(core); i < n; ++i)
-            if (zu_tbitmap* bitmap = zu_base_getindexedbitmap(core, i)) seen->bitmaps.emplace_back(zu_bitmap_getname(bitmap), 0);
+        seen->bitmaps = zu_bench_levelbitmaps(core);
         seen->anims = 0;
         for (zu_model* m : models) seen->anims += QVBenchMenuAnims(m);
     }
@@ -310,9 +292,7 @@ void BM_QVMenuLoad(benchmark::State& state)
     QVBenchMenuShape seen;
     zu_base* base = QVBenchMenuDirect(shape, &seen);
     QVBenchMenuDirectEnd(base);
-    bool sameBitmaps = seen.bitmaps.size() == shape.bitmaps.size();
-    for (size_t i = 0; sameBitmaps && i < seen.bitmaps.size(); ++i)
-        sameBitmaps = seen.bitmaps[i].first == shape.bitmaps[i].first;
+    const bool sameBitmaps = zu_bench_samebitmapnames(seen.bitmaps, shape.bitmaps);
     if (seen.actors != shape.actors || seen.anims != shape.anims || !sameBitmaps) {
         state.SkipWithError("the direct load's actors, animations or bitmaps differ from the menu scene's");
         return;

@@ -17,14 +17,18 @@
 // core alone: the same three levels loaded from a memory copy of their file,
 // as a mini game loads its level, the same models read from their files and
 // the same actors and lights inserted (each scene's, as its first frame
-// shows them), installed, the exercise catalogue read (as the application
-// reads it after every install) and deleted, the level uninstalled and freed
-// (zu_base::load, zu_model::load, insertactor, insertlight, install,
-// uninstall, free). What the reference leaves to the scenes: the
-// framework's lists (sprite sets, font and picture bitmaps, sounds,
-// particles, screens), the characters' animations and kits, the loading
-// screen's pictures and the scenes' frames. The levels' names and their model,
-// actor and light counts are compared before timing. Target: at most 1.3x
+// shows them), the bitmaps of the sprite sets, fonts and pictures each
+// scene's configuration names inserted as the engine takes a bitmap whose
+// texture the install reads from the texture cache (as bench_menuframe's
+// reference does), installed, the exercise catalogue read (as the
+// application reads it after every install) and deleted, the level
+// uninstalled and freed (zu_base::load, zu_model::load, insertactor,
+// insertlight, the bitmaps, install, uninstall, free). What the reference
+// leaves to the scenes: the framework's lists themselves (the sprite sets'
+// and fonts' files, sounds, particles, screens), the characters' animations
+// and kits, the loading screen's pictures and the scenes' frames. The
+// levels' names, their model, actor and light counts and their bitmaps
+// (names, in order) are compared before timing. Target: at most 1.3x
 // (ratio_levels at most 1.3).
 #include <benchmark/benchmark.h>
 
@@ -55,6 +59,7 @@
 #include "zu_base_facade.h"
 #include "zu_model_facade.h"
 #include "zu_benchcompare.h"
+#include "zu_benchlevelbitmaps.h"
 #include "zu_benchwg.h"
 #include "zu_filememory.h"
 #include "zu_screen.h"
@@ -78,9 +83,14 @@ struct QVBenchSwitchScene {
     std::vector<QVBenchSwitchEntity> entities;
     std::vector<std::string> lights;
     int32_t models = 0, actors = 0, lightCount = 0;
+    // The level's bitmaps at the first frame, with their compression: the
+    // level file's, the models' and those the scene's lists add (its sprite
+    // sets', fonts' and pictures').
+    ZuBenchLevelBitmaps bitmaps;
     bool operator==(const QVBenchSwitchScene& o) const
     {
-        return level == o.level && models == o.models && actors == o.actors && lightCount == o.lightCount;
+        return level == o.level && models == o.models && actors == o.actors && lightCount == o.lightCount &&
+               zu_bench_samebitmapnames(bitmaps, o.bitmaps);
     }
 };
 
@@ -114,6 +124,7 @@ QVBenchSwitchScene QVBenchSwitchSceneOf(WGMiniGame* game)
         scene.models = zu_base_getnbmodel(base->getbaseclass());
         scene.actors = zu_base_getnbactor(base->getbaseclass());
         scene.lightCount = base->getnblight();
+        scene.bitmaps = zu_bench_levelbitmaps(base->getbaseclass());
     }
     return scene;
 }
@@ -178,8 +189,9 @@ void QVBenchSwitchGame(QVApplication* app)
 }
 
 // The level core alone: each scene's level loaded as a mini game loads it,
-// its models read, its actors and lights inserted, installed, uninstalled
-// and freed; the counts after the install when asked for.
+// its models read, its actors, lights and bitmaps inserted, installed,
+// uninstalled and freed; the counts and bitmaps after the install when asked
+// for.
 void QVBenchSwitchLevels(const std::vector<QVBenchSwitchScene>& scenes, std::vector<QVBenchSwitchScene>* seen)
 {
     for (const QVBenchSwitchScene& scene : scenes) {
@@ -201,6 +213,10 @@ void QVBenchSwitchLevels(const std::vector<QVBenchSwitchScene>& scenes, std::vec
             base->insertactor(e.actor.c_str(), base->getmodelindex(model), 0.0f, 0.0f, 0.0f, 0, 0, 0);
         }
         for (const std::string& light : scene.lights) base->insertlight(light.c_str());
+        // The bitmaps of the scene's sprite sets, fonts and pictures, which
+        // its configuration names, as the engine takes a bitmap whose
+        // texture the install reads from the texture cache.
+        zu_bench_insertlevelbitmaps(base->getbaseclass(), scene.bitmaps);
         base->install();
         // The application reads the exercise catalogue after every install.
         zu_singleton<QVExerciseManager>::getinstance();
@@ -208,6 +224,7 @@ void QVBenchSwitchLevels(const std::vector<QVBenchSwitchScene>& scenes, std::vec
             got.models = zu_base_getnbmodel(base->getbaseclass());
             got.actors = zu_base_getnbactor(base->getbaseclass());
             got.lightCount = base->getnblight();
+            got.bitmaps = zu_bench_levelbitmaps(base->getbaseclass());
             seen->push_back(got);
         }
         zu_singleton<QVExerciseManager>::deleteinstance();
@@ -232,7 +249,7 @@ void BM_QVSwitch(benchmark::State& state)
     std::vector<QVBenchSwitchScene> core;
     QVBenchSwitchLevels(seen.scenes, &core);
     if (core != seen.scenes) {
-        state.SkipWithError("the level core's levels, models, actors or lights differ from the scenes'");
+        state.SkipWithError("the level core's levels, models, actors, lights or bitmaps differ from the scenes'");
         return;
     }
     const std::vector<QVBenchSwitchScene> scenes = seen.scenes;
