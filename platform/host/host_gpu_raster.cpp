@@ -3,8 +3,8 @@
 // that draw the bands of big triangles and of gathered primitives, and the
 // clipping of triangles and lines.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -123,75 +123,114 @@ constexpr int32_t kBandShift = 3;
 // A triangle whose box holds fewer pixels is drawn by one thread.
 constexpr int64_t kSplitPixels = 8192;
 
-// Worker threads for the bands of big triangles. run() gives band k of n to
-// thread k (band 0 to the caller) and returns when every band is drawn, so
-// triangles keep their submission order and a pixel's result does not
-// depend on the thread that drew it: a triangle's pixels are disjoint and
-// every band reads only the service's state, which no band writes.
+// Worker threads for the bands of big triangles. run() hands out bands 0 to
+// n - 1 (band 0 to the caller, the others to whichever thread claims them
+// first, the caller too) and returns when every band is drawn, so triangles
+// keep their submission order and a pixel's result does not depend on the
+// thread that drew it: a triangle's pixels are disjoint and every band reads
+// only the service's state, which no band writes.
+//
+// A frame splits many faces one after another: a helper that has drawn a
+// band watches for the next job a while before it sleeps, and the caller
+// wakes only sleeping helpers and draws the bands no helper has claimed yet
+// rather than waiting for them, so that most splits cost no system call.
 class Workers {
 public:
     ~Workers()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
+        stop_.store(true);
+        generation_.fetch_add(1);
+        generation_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
 
     void run(int32_t n, const std::function<void(int32_t)>& job)
     {
-        int32_t helpers = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             while (int32_t(threads_.size()) < n - 1) {
-                const int32_t index = int32_t(threads_.size()) + 1;
                 try {
-                    threads_.emplace_back([this, index, seen = generation_] { loop(index, seen); });
+                    threads_.emplace_back([this, seen = generation_.load()] { loop(seen); });
                 } catch (const std::system_error&) {
                     break;  // no more threads: the caller draws the bands left over
                 }
             }
-            helpers = std::min(n - 1, int32_t(threads_.size()));
-            job_ = &job;
-            count_ = helpers + 1;
-            pending_ = helpers;
-            ++generation_;
         }
-        wake_.notify_all();
+        job_.store(&job, std::memory_order_relaxed);
+        finished_.store(0, std::memory_order_relaxed);
+        const uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+        // Band 0 is the caller's; the others go from 1 up.
+        claim_.store((uint64_t(generation) << 32) | (uint64_t(n) << 16) | 1u, std::memory_order_release);
+        generation_.store(generation);
+        if (sleepers_.load() > 0) generation_.notify_all();
         job(0);
-        for (int32_t k = helpers + 1; k < n; ++k) job(k);
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-        job_ = nullptr;
+        int32_t mine = 1;
+        for (int32_t band, total; (band = take(generation, total)) >= 0; ++mine) job(band);
+        int32_t done = finished_.fetch_add(mine, std::memory_order_acq_rel) + mine;
+        for (int32_t spin = 0; done < n && spin < kCallerSpins; ++spin) {
+            _mm_pause();
+            done = finished_.load(std::memory_order_acquire);
+        }
+        while (done < n) {
+            finished_.wait(done, std::memory_order_acquire);
+            done = finished_.load(std::memory_order_acquire);
+        }
     }
 
 private:
-    void loop(int32_t index, uint64_t seen)
+    // Pauses a helper watches for work before it sleeps, and the caller for
+    // the bands helpers are still drawing.
+    static constexpr int32_t kHelperSpins = 4096;
+    static constexpr int32_t kCallerSpins = 256;
+
+    // The next band of this generation's job, or -1 when all are taken;
+    // total is set to the job's band count.
+    int32_t take(uint32_t generation, int32_t& total)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
+        uint64_t c = claim_.load(std::memory_order_acquire);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            if (index >= count_) continue;
-            const std::function<void(int32_t)>* job = job_;
-            lock.unlock();
-            (*job)(index);
-            lock.lock();
-            if (--pending_ == 0) done_.notify_one();
+            if (uint32_t(c >> 32) != generation) return -1;
+            const int32_t band = int32_t(c & 0xFFFF);
+            total = int32_t((c >> 16) & 0xFFFF);
+            if (band >= total) return -1;
+            if (claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                return band;
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    void loop(uint32_t seen)
+    {
+        for (;;) {
+            uint32_t now = generation_.load(std::memory_order_acquire);
+            for (int32_t spin = 0; now == seen && spin < kHelperSpins; ++spin) {
+                _mm_pause();
+                now = generation_.load(std::memory_order_acquire);
+            }
+            if (now == seen) {
+                sleepers_.fetch_add(1);
+                while ((now = generation_.load()) == seen) generation_.wait(seen);
+                sleepers_.fetch_sub(1);
+            }
+            if (stop_.load()) return;
+            seen = now;
+            // A claimed band holds the caller in run(), so the job stays valid.
+            for (int32_t band, n; (band = take(seen, n)) >= 0;) {
+                (*job_.load(std::memory_order_relaxed))(band);
+                if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == n) finished_.notify_one();
+            }
+        }
+    }
+
+    std::mutex mutex_;  // the thread list
     std::vector<std::thread> threads_;
-    const std::function<void(int32_t)>* job_ = nullptr;
-    uint64_t generation_ = 0;
-    int32_t count_ = 0;
-    int32_t pending_ = 0;
-    bool stop_ = false;
+    std::atomic<const std::function<void(int32_t)>*> job_{nullptr};
+    std::atomic<int32_t> finished_{0};
+    // The generation (high half), the job's band count (bits 16 to 31) and
+    // the next band to claim (bits 0 to 15).
+    std::atomic<uint64_t> claim_{0};
+    std::atomic<uint32_t> generation_{0};
+    std::atomic<int32_t> sleepers_{0};
+    std::atomic<bool> stop_{false};
 };
 
 Workers& workers()

@@ -1,7 +1,10 @@
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/host_gpu.h"
@@ -914,6 +917,69 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
             SCOPED_TRACE(testing::Message() << "path " << int32_t(road.path) << ", threads " << road.threads);
             EXPECT_EQ(draw(road), reference);
         }
+    }
+    host::gpuReset();
+}
+
+// Big faces one after another, each split into bands that the helper threads
+// claim while the caller draws the ones left over; pauses let the helpers
+// fall asleep between runs of faces, so that they are woken too. Every
+// thread count must give the pixels, depths and written count of one thread.
+TEST_F(HostGpu, BandsOfFacesOneAfterAnotherMatchOneThread)
+{
+    constexpr int32_t kWidth = 256, kHeight = 192;
+    std::vector<uint8_t> image(host::gpuTextureBytes(host::GpuFormat::kRgb5a3, 16, 16));
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 53 + 7);
+    const host::GpuTexture texture{image.data(), image.size(), 16, 16, host::GpuFormat::kRgb5a3};
+    auto draw = [&](int32_t threads) {
+        host::gpuReset();
+        host::gfxSetEfbSize(kWidth, kHeight);
+        const float identity4[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        host::gpuSetProjection(identity4);
+        host::gpuSetPositionMatrix(identity3);
+        host::gpuSetViewport(0, 0, kWidth, kHeight);
+        host::gpuSetScissor(0, 0, kWidth, kHeight);
+        host::gpuSetThreads(threads);
+        host::gfxSetCopyClear(0xFF203040u, 0xFFFFFF);
+        host::gfxCopyDisplay(nullptr, true);
+        EXPECT_TRUE(host::gpuLoadTexture(&texture));
+        host::GpuState s;
+        s.modulate = true;
+        s.blend = host::GpuBlend::kAlpha;
+        host::gpuSetState(s);
+        uint32_t state = 92u;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        auto unit = [&] { return float(next() % 10000) / 10000.0f; };
+        auto corner = [&] {
+            return vertex(unit() * 2.4f - 1.2f, unit() * 2.4f - 1.2f, unit() * 0.9f, next() | 0x40000000u, unit() * 3,
+                          unit() * 3);
+        };
+        for (int32_t k = 0; k < 240; ++k) {
+            if (k % 60 == 59) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (k % 40 == 20) {
+                // A primitive's faces gathered and drawn together.
+                host::gpuBegin(host::GpuPrimitive::kStrip, 8);
+                for (int32_t i = 0; i < 8; ++i) host::gpuVertex(corner());
+            } else {
+                host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+                for (int32_t i = 0; i < 3; ++i) host::gpuVertex(corner());
+            }
+        }
+        const size_t n = size_t(kWidth) * kHeight * 4;
+        const auto* p = reinterpret_cast<const uint8_t*>(host::gfxEfbPixels());
+        const auto* d = reinterpret_cast<const uint8_t*>(host::gfxEfbDepth());
+        return std::pair<uint64_t, uint64_t>(host::frameHash(p, n) ^ (host::frameHash(d, n) * 3),
+                                             host::gpuPixelsWritten());
+    };
+    const auto one = draw(1);
+    EXPECT_GT(one.second, uint64_t(kWidth) * kHeight);
+    for (const int32_t threads : {2, 3, 4, 8, 16}) {
+        SCOPED_TRACE(threads);
+        for (int32_t round = 0; round < 3; ++round) EXPECT_EQ(draw(threads), one);
     }
     host::gpuReset();
 }
