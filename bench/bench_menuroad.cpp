@@ -16,8 +16,13 @@
 // frames' time over their count. Target: at most 1.5x a frame
 // (ratio_frame); each run whole, loads included, is ratio_with_loads. The
 // road's wall time from power-on to the launch is reported (road_seconds),
-// with the menu's frames (frames).
+// with the menu's frames (frames). Beside the target, the same frames in the
+// processor time of the whole process, every thread (ratio_frame_cpu): the
+// time other processes of a loaded machine hold the processors falls on
+// neither side there, so it shows how much of a wall-time figure is load.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cstdint>
 #include <string>
@@ -42,8 +47,11 @@ struct QVBenchRoad {
     double menu = 0;             // the menu scene's run
     double menuFirst = -1;       // its first frame presented
     double menuLast = 0;         // its last
+    double menuFirstCpu = -1;    // the same in the process's processor time
+    double menuLastCpu = 0;
     double reference = 0;        // the bare mini game's run
     double referenceFrames = 0;  // its frames alone
+    double referenceFramesCpu = 0;
     bool inMenu = false;
     int32_t frames = 0;      // frames presented
     int32_t menuFrames = 0;  // during the menu scene's run
@@ -52,14 +60,26 @@ struct QVBenchRoad {
 };
 QVBenchRoad* s_road = nullptr;
 
+// The process's processor time, every thread's (the rasteriser's too).
+double qvBenchProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void qvBenchRoadLog(const char* kind, const char* text, void*)
 {
     if (!s_road || !kind || !text || std::string(kind) != "frame" || std::string(text) != "presented") return;
     ++s_road->frames;
     if (!s_road->inMenu) return;
-    const double now = zu_bench_wallseconds();
-    if (s_road->menuFirst < 0) s_road->menuFirst = now;
+    const double now = zu_bench_wallseconds(), cpu = qvBenchProcessSeconds();
+    if (s_road->menuFirst < 0) {
+        s_road->menuFirst = now;
+        s_road->menuFirstCpu = cpu;
+    }
     s_road->menuLast = now;
+    s_road->menuLastCpu = cpu;
 }
 
 void qvBenchRoadLaunch()
@@ -88,9 +108,10 @@ void qvBenchRoadLaunch()
     app->AfterGameInstall();
     game->Start();
     int32_t sink = 0;
-    const double f0 = zu_bench_wallseconds();
+    const double f0 = zu_bench_wallseconds(), c0 = qvBenchProcessSeconds();
     for (int32_t f = 0; f < s_road->menuFrames; ++f) sink += zu_bench_wgframe(app, game);
     s_road->referenceFrames = zu_bench_wallseconds() - f0;
+    s_road->referenceFramesCpu = qvBenchProcessSeconds() - c0;
     game->Uninstall();
     delete game;
     app->AfterGameUninstall();
@@ -137,7 +158,10 @@ void BM_QVMenuRoad(benchmark::State& state)
     // the bare mini game's frames (as many); with the loads: each run whole.
     const double menuFrame = (road.menuLast - road.menuFirst) / double(road.menuFrames > 1 ? road.menuFrames - 1 : 1);
     const double bareFrame = road.referenceFrames / double(road.menuFrames);
+    const double menuFrameCpu = (road.menuLastCpu - road.menuFirstCpu) / double(road.menuFrames > 1 ? road.menuFrames - 1 : 1);
+    const double bareFrameCpu = road.referenceFramesCpu / double(road.menuFrames);
     state.counters["ratio_frame"] = bareFrame > 0 ? menuFrame / bareFrame : 0;
+    state.counters["ratio_frame_cpu"] = bareFrameCpu > 0 ? menuFrameCpu / bareFrameCpu : 0;
     state.counters["ratio_with_loads"] = road.reference > 0 ? road.menu / road.reference : 0;
     state.counters["menu_frame_ms"] = menuFrame * 1000.0;
     state.counters["target_ratio_frame_max"] = 1.5;

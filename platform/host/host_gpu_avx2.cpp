@@ -32,6 +32,15 @@ struct Avx2Lanes {
                                  int32_t(u * 6u), int32_t(u * 7u));
     }
     [[gnu::always_inline]] static I laneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    // float(base + step x lane) on every lane, base and step whole numbers
+    // the doubles hold exactly, their sums too.
+    [[gnu::always_inline]] static F edgef(double base, double step)
+    {
+        const __m256d b = _mm256_set1_pd(base), s = _mm256_set1_pd(step);
+        const __m128 lo = _mm256_cvtpd_ps(_mm256_add_pd(b, _mm256_mul_pd(s, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0))));
+        const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(b, _mm256_mul_pd(s, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0))));
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+    }
 
     [[gnu::always_inline]] static F cmpgtf(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OS); }
     [[gnu::always_inline]] static F cmpgef(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }

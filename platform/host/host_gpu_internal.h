@@ -216,6 +216,7 @@ struct RasterSetup {
     int64_t bias0, bias1, bias2;
     float inv;
     bool fits32;  // every edge value inside the box fits in 32 bits
+    bool fits53;  // every one is below 2^52 in magnitude: a double holds it
     bool flat;    // every covered pixel's colour is flatArgb
     uint32_t flatArgb;
     size_t pitch;

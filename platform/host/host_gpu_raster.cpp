@@ -287,7 +287,7 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
     const size_t pitch = r.pitch;
     uint32_t* const depthBuffer = r.depth;
     uint32_t* const pixelBuffer = r.pixels;
-    const bool vector = g.path != GpuRasterPath::kPixel && r.fits32;
+    const bool vector = g.path != GpuRasterPath::kPixel && r.fits53;
     const bool wide = vector && g.path == GpuRasterPath::kAvx2 && hasAvx2();
     uint64_t written = 0;
     // The four-pixel path's constants, and the pixel state.
@@ -450,13 +450,18 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     // depth is tested before anything else is interpolated.
     // The vector path steps the edge values in 32 bits: they are linear, so
     // the box's corners bound them.
-    bool fits32 = true;
+    // Past 32 bits it steps them in doubles, exact below 2^53: the corners'
+    // bound 2^52 leaves room for the steps of a last group past the box.
+    bool fits32 = true, fits53 = true;
+    constexpr int64_t kDoubleWhole = int64_t(1) << 52;
     for (const int64_t cy : {miny * 16 + 8, maxy * 16 + 8})
         for (const int64_t cx : {minx * 16 + 8, maxx * 16 + 8})
             for (const int64_t e : {(x2 - x1) * (cy - y1) - (y2 - y1) * (cx - x1),
                                     (x0 - x2) * (cy - y2) - (y0 - y2) * (cx - x2),
-                                    (x1 - x0) * (cy - y0) - (y1 - y0) * (cx - x0)})
+                                    (x1 - x0) * (cy - y0) - (y1 - y0) * (cx - x0)}) {
                 fits32 = fits32 && e >= INT32_MIN && e <= INT32_MAX;
+                fits53 = fits53 && e > -kDoubleWhole && e < kDoubleWhole;
+            }
     // One colour on the three corners, a whole number from 0 to 255 a
     // channel: every covered pixel gets exactly it. Its weights are at least
     // 0 there, so each channel's interpolation sums non-negative terms and
@@ -480,7 +485,7 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     const bool flat = flatColour(flatArgb);
     GpuService& g = s_gpu;
     RasterSetup r{v0,   v1,   v2,   x0,    y0,    x1,    y1,     x2, y2, minx, maxx, miny, maxy, bias0, bias1,
-                  bias2, inv, fits32, flat, flatArgb, size_t(gfxEfbWidth()), gfxEfbDepth(),
+                  bias2, inv, fits32, fits53, flat, flatArgb, size_t(gfxEfbWidth()), gfxEfbDepth(),
                   g.state.colorWrite ? gfxEfbPixels() : nullptr};
     const bool textured = g.state.modulate && g.textured;
     uint64_t (*rows)(const RasterSetup&, int32_t, int32_t) = nullptr;

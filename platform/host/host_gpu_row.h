@@ -162,6 +162,7 @@ template <class V, GpuBlend kBlend>
 template <class V>
 struct RowLanes {
     typename V::I lane[3], stride[3];
+    double step[3];  // the edge values' steps from one pixel to the next
     typename V::I laneIndex, sign, alphaRef;
     typename V::F vinv;
 };
@@ -175,6 +176,7 @@ template <class V>
         const uint32_t u = uint32_t(uint64_t(steps[i]));
         k.lane[i] = V::steps(u);
         k.stride[i] = V::set(int32_t(u * uint32_t(V::kLanes)));
+        k.step[i] = double(steps[i]);
     }
     k.laneIndex = V::laneIndex();
     k.sign = V::set(INT32_MIN);
@@ -185,10 +187,14 @@ template <class V>
 
 // Groups of kLanes pixels of one row from px while they fit in the row and
 // px <= hi; e0..e2 are the edge values at px. Returns where it stopped.
-template <class V, bool kTextured, GpuBlend kBlend>
-[[gnu::always_inline]] inline int64_t vRow(const RasterSetup& r, const GpuState& st, const RowLanes<V>& k, size_t row,
-                                           int64_t px, int64_t hi, int64_t e0, int64_t e1, int64_t e2,
-                                           uint64_t& written)
+// kWide: the edge values do not fit in 32 bits (a triangle reaching far off
+// screen); they are stepped in doubles instead, which hold them exactly
+// (RasterSetup::fits53), so each lane's float of its value is the one the
+// pixel path converts from 64 bits.
+template <class V, bool kTextured, GpuBlend kBlend, bool kWide>
+[[gnu::always_inline]] inline int64_t vRowEdges(const RasterSetup& r, const GpuState& st, const RowLanes<V>& k,
+                                                size_t row, int64_t px, int64_t hi, int64_t e0, int64_t e1,
+                                                int64_t e2, uint64_t& written)
 {
     using I = typename V::I;
     using F = typename V::F;
@@ -196,11 +202,25 @@ template <class V, bool kTextured, GpuBlend kBlend>
     I E0 = V::add32(V::set(int32_t(e0)), k.lane[0]);
     I E1 = V::add32(V::set(int32_t(e1)), k.lane[1]);
     I E2 = V::add32(V::set(int32_t(e2)), k.lane[2]);
+    double D0 = double(e0), D1 = double(e1), D2 = double(e2);
+    const double group0 = k.step[0] * V::kLanes, group1 = k.step[1] * V::kLanes, group2 = k.step[2] * V::kLanes;
     for (; px <= hi && size_t(px) + V::kLanes <= r.pitch; px += V::kLanes) {
-        const F l0 = V::mulf(V::cvtf(E0), k.vinv), l1 = V::mulf(V::cvtf(E1), k.vinv), l2 = V::mulf(V::cvtf(E2), k.vinv);
-        E0 = V::add32(E0, k.stride[0]);
-        E1 = V::add32(E1, k.stride[1]);
-        E2 = V::add32(E2, k.stride[2]);
+        F l0, l1, l2;
+        if constexpr (kWide) {
+            l0 = V::mulf(V::edgef(D0, k.step[0]), k.vinv);
+            l1 = V::mulf(V::edgef(D1, k.step[1]), k.vinv);
+            l2 = V::mulf(V::edgef(D2, k.step[2]), k.vinv);
+            D0 += group0;
+            D1 += group1;
+            D2 += group2;
+        } else {
+            l0 = V::mulf(V::cvtf(E0), k.vinv);
+            l1 = V::mulf(V::cvtf(E1), k.vinv);
+            l2 = V::mulf(V::cvtf(E2), k.vinv);
+            E0 = V::add32(E0, k.stride[0]);
+            E1 = V::add32(E1, k.stride[1]);
+            E2 = V::add32(E2, k.stride[2]);
+        }
         auto weigh = [l0, l1, l2](float a, float b, float c) {
             return V::addf(V::addf(V::mulf(l0, V::setf(a)), V::mulf(l1, V::setf(b))), V::mulf(l2, V::setf(c)));
         };
@@ -251,6 +271,15 @@ template <class V, bool kTextured, GpuBlend kBlend>
         written += V::countLanes(mask);
     }
     return px;
+}
+
+template <class V, bool kTextured, GpuBlend kBlend>
+[[gnu::always_inline]] inline int64_t vRow(const RasterSetup& r, const GpuState& st, const RowLanes<V>& k, size_t row,
+                                           int64_t px, int64_t hi, int64_t e0, int64_t e1, int64_t e2,
+                                           uint64_t& written)
+{
+    if (r.fits32) return vRowEdges<V, kTextured, kBlend, false>(r, st, k, row, px, hi, e0, e1, e2, written);
+    return vRowEdges<V, kTextured, kBlend, true>(r, st, k, row, px, hi, e0, e1, e2, written);
 }
 
 }  // namespace

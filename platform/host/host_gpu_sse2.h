@@ -21,6 +21,15 @@ struct Sse2Lanes {
         return _mm_setr_epi32(0, int32_t(u), int32_t(u * 2u), int32_t(u * 3u));
     }
     [[gnu::always_inline]] static I laneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
+    // float(base + step x lane) on every lane, base and step whole numbers
+    // the doubles hold exactly, their sums too.
+    [[gnu::always_inline]] static F edgef(double base, double step)
+    {
+        const __m128d b = _mm_set1_pd(base), s = _mm_set1_pd(step);
+        const __m128 lo = _mm_cvtpd_ps(_mm_add_pd(b, _mm_mul_pd(s, _mm_setr_pd(0.0, 1.0))));
+        const __m128 hi = _mm_cvtpd_ps(_mm_add_pd(b, _mm_mul_pd(s, _mm_setr_pd(2.0, 3.0))));
+        return _mm_movelh_ps(lo, hi);
+    }
 
     [[gnu::always_inline]] static F cmpgtf(F a, F b) { return _mm_cmpgt_ps(a, b); }
     [[gnu::always_inline]] static F cmpgef(F a, F b) { return _mm_cmpge_ps(a, b); }

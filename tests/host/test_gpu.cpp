@@ -786,7 +786,8 @@ TEST_F(HostGpu, CopyToTextureTakesTheNearestPixelAndResetClearsEverything)
 // Random triangles drawn in one state over a random background: every pixel,
 // every depth and the written count must be the same whichever way the
 // rasteriser goes (four pixels at once, bands on several threads, or each
-// pixel alone on one thread).
+// pixel alone on one thread). The first of them reach far off screen, so
+// that their edge values outgrow 32 bits (the rows' doubles).
 TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
 {
     struct Case {
@@ -863,6 +864,22 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
         };
         random(background, false);
         random(drawn, c.wildCoordinates);
+        // Far reaching triangles: one around the screen's middle, one with a
+        // corner on screen and two thousands of screens away.
+        for (int32_t k = 0; k < 4; ++k) {
+            Triangle& t = drawn[size_t(k)];
+            const float reach = 300.0f + unit() * 3000.0f;
+            for (int32_t i = 0; i < 3; ++i) {
+                const float angle = (float(i) + unit() * 0.5f) * 2.0943951f;
+                host::GpuVertex& v = t.v[i];
+                if (k % 2 == 1 && i == 0) continue;
+                v.x = std::cos(angle) * reach;
+                v.y = std::sin(angle) * reach;
+                // About a texel a pixel, so that a lane a pixel off shows.
+                v.s = v.x * (kWidth / 64.0f);
+                v.t = v.y * (kHeight / 32.0f);
+            }
+        }
         if (c.flat)
             for (Triangle& t : drawn)
                 for (host::GpuVertex& v : t.v)
