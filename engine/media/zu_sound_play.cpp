@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "zu_driver.h"
+#include "zu_driversound.h"
 #include "zu_math.h"
 #include "zu_numeric.h"
 #include "zu_sound.h"
@@ -125,16 +126,32 @@ void zu_sound_compute3d(float lx, float ly, float lz, int32_t heading, float sx,
     if (outpanning) *outpanning = p;
 }
 
-int32_t zu_sound_playvoice2d(zu_tsound* sound, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
+namespace {
+
+// Plays a sample on a voice; shared: the sample is the sound module's own
+// (a cache cell's, or one loaded for this play alone), never changed while
+// it lives, so the voice plays its bytes and keeps it by a reference
+// instead of copying them.
+int32_t sound_play_voice(zu_tsound* sound, int32_t volume, int32_t pitch, int32_t panning, int32_t flags, bool shared)
 {
     if (!enabled() || !sound) return -1;
     if (zu_sound_getcrunch(sound) != 0) zu_sound_crunch(sound, 0);
     // A rate below 1 plays as 1 Hz.
     const int32_t frequency = sound->frequency;
     if (frequency < 1) sound->frequency = 1;
-    const int32_t voice = zu_driver_soundplay(sound, scaled(volume), pitch, panning, flags);
+    const int32_t voice = shared ? zu_driver_soundplayshared(sound, scaled(volume), pitch, panning, flags)
+                                 : zu_driver_soundplay(sound, scaled(volume), pitch, panning, flags);
     sound->frequency = frequency;
     return voice;
+}
+
+}  // namespace
+
+// The caller's sample may change or go once the play returns: the voice
+// plays a copy.
+int32_t zu_sound_playvoice2d(zu_tsound* sound, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
+{
+    return sound_play_voice(sound, volume, pitch, panning, flags, false);
 }
 
 int32_t zu_sound_playvoice3d(zu_tsound* sound, float lx, float ly, float lz, int32_t, int32_t a2, int32_t, float sx,
@@ -153,7 +170,7 @@ int32_t zu_sound_play2d(const char* name, int32_t volume, int32_t pitch, int32_t
     const int32_t hit = find(name);
     if (hit >= 0) {
         cell(hit)->age = kFreshAge;
-        return zu_sound_playvoice2d(cell(hit)->sound, volume, pitch, panning, flags);
+        return sound_play_voice(cell(hit)->sound, volume, pitch, panning, flags, true);
     }
     const zu_tglobalsound* g = zu_sound_getglobal();
     if (g->streamblocksize != 0) {
@@ -164,13 +181,13 @@ int32_t zu_sound_play2d(const char* name, int32_t volume, int32_t pitch, int32_t
     const int32_t index = freecell();
     if (index >= 0) {
         zu_tsound* sound = loadinto(index, name);
-        return sound ? zu_sound_playvoice2d(sound, volume, pitch, panning, flags) : -1;
+        return sound ? sound_play_voice(sound, volume, pitch, panning, flags, true) : -1;
     }
-    // Every cell is in use and young: played uncached (the voice keeps its
-    // own copy of the samples).
+    // Every cell is in use and young: played uncached (the voice keeps the
+    // sample by its reference once this one is dropped).
     zu_tsound* sound = zu_sound_loadall(name);
     if (!sound) return -1;
-    const int32_t voice = zu_sound_playvoice2d(sound, volume, pitch, panning, flags);
+    const int32_t voice = sound_play_voice(sound, volume, pitch, panning, flags, true);
     zu_sound_free(sound);
     return voice;
 }

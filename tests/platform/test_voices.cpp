@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -13,6 +14,8 @@
 #include "host/host_wav.h"
 #include "ktx3_wii.h"
 #include "zu_driver.h"
+#include "zu_driversound.h"
+#include "zu_mem.h"
 #include "zu_sound.h"
 #include "zu_testfiles.h"
 #include "zu_testfixture.h"
@@ -306,6 +309,130 @@ TEST_F(Voices, TwoVoiceMixWrittenAsWav)
     int32_t peak = 0;
     for (int16_t x : wav.samples) peak = std::max(peak, std::abs(int32_t(x)));
     EXPECT_GT(peak, 12000);
+}
+
+// A voice over a shared sample (the sound cache's road) plays the sample's
+// own bytes instead of a copy: the mix is the same sample for sample as a
+// copied voice's, and a sample its caller frees while it plays lives on,
+// held by the voice, until the voice is released. Four plays of 200 ms, one
+// after the other from frame boundaries, into one WAV file: copied; shared;
+// shared and freed by its caller at once, the freed bytes' place then taken
+// by a block of noise (a voice left on freed bytes would play it); and a
+// looping shared voice that holds its freed sample until it is stopped.
+TEST_F(Voices, SharedSampleMixesAsTheCopyAndOutlivesItsCaller)
+{
+    zu_driver_soundreset();
+    host::Config c = host::config();
+    c.wavPath = "shared.wav";
+    host::setConfig(c);
+    host::setHaltThrows(true);
+    zu_driver_soundinit();
+    constexpr int32_t kFrames = 10, kFrameMs = 20;
+    const int32_t size = static_cast<int32_t>(image.size());
+    auto frames = [] {
+        for (int32_t f = 0; f < kFrames; ++f) {
+            host::clockAdvance(kFrameMs);
+            zu_driver_soundmixer();
+        }
+    };
+    struct Gone {
+        int32_t count = 0;
+        static void release(void* owner) { ++static_cast<Gone*>(owner)->count; }
+    } gone;
+    const uint64_t start = host::mixFrames();
+
+    ASSERT_EQ(zu_driver_soundplay(sine, 200, 256, 0, 2), 0);
+    EXPECT_EQ(host::voiceInfo(0).dataLength, uint32_t(size) - uint32_t(host::kAdpcmHeaderSize));
+    frames();
+    zu_driver_soundstop(0);
+
+    ASSERT_EQ(zu_driver_soundplayshared(sine, 200, 256, 0, 2), 0);
+    EXPECT_EQ(host::voiceInfo(0).dataLength, uint32_t(size) - uint32_t(host::kAdpcmHeaderSize));
+    frames();
+    zu_driver_soundstop(0);
+
+    zu_tsound* own = sample(32000, image.data(), size);
+    zu_sound_setparentclass(own, &gone, &Gone::release);
+    ASSERT_EQ(zu_driver_soundplayshared(own, 200, 256, 0, 2), 0);
+    zu_sound_free(own);
+    EXPECT_EQ(gone.count, 0);
+    std::vector<void*> noise;
+    for (int32_t i = 0; i < 4; ++i) {
+        void* block = zu_mem_allocdebug(uint32_t(size), __FILE__, __LINE__);
+        if (block) std::memset(block, 0x5A, size_t(size));
+        noise.push_back(block);
+    }
+    frames();
+    EXPECT_EQ(gone.count, 0);
+    zu_driver_soundstop(0);
+    EXPECT_EQ(gone.count, 1);
+    for (void* block : noise) zu_mem_deallocdebug(block, __FILE__, __LINE__);
+
+    // Looping, its sample freed; a one-shot voice released by the per-frame
+    // call frees its sample there.
+    gone.count = 0;
+    zu_tsound* loop = sample(32000, image.data(), size);
+    zu_sound_setparentclass(loop, &gone, &Gone::release);
+    ASSERT_EQ(zu_driver_soundplayshared(loop, 200, 256, 0, 4), 0);
+    zu_sound_free(loop);
+    frames();
+    frames();
+    frames();
+    EXPECT_EQ(zu_driver_soundgetstate(0), 1);
+    EXPECT_EQ(gone.count, 0);
+    zu_driver_soundstop(0);
+    EXPECT_EQ(gone.count, 1);
+    zu_tsound* once = sample(32000, image.data(), size);
+    zu_sound_setparentclass(once, &gone, &Gone::release);
+    EXPECT_EQ(zu_driver_soundplayshared(once, 200, 256, 0, 0), -1);
+    zu_sound_free(once);
+    frames();
+    frames();
+    frames();
+    EXPECT_EQ(gone.count, 2);
+    // zu_driver_soundplay never shares, whatever its caller's flags; the
+    // driver's reset lets go of a voice's sample too.
+    zu_tsound* copiedonly = sample(32000, image.data(), size);
+    zu_sound_setparentclass(copiedonly, &gone, &Gone::release);
+    ASSERT_EQ(zu_driver_soundplayshared(copiedonly, 200, 256, 0, 2), 0);
+    ASSERT_EQ(zu_driver_soundplay(copiedonly, 200, 256, 0, 2 | ZU_DRIVER_SOUNDSHARED), 1);
+    zu_sound_free(copiedonly);
+    EXPECT_EQ(gone.count, 2);
+    zu_driver_soundstop(0);
+    EXPECT_EQ(gone.count, 3);
+    EXPECT_EQ(zu_driver_soundgetstate(1), 1);
+    zu_tsound* last = sample(32000, image.data(), size);
+    zu_sound_setparentclass(last, &gone, &Gone::release);
+    ASSERT_EQ(zu_driver_soundplayshared(last, 200, 256, 0, 2), 0);
+    zu_sound_free(last);
+    EXPECT_EQ(gone.count, 3);
+    const uint64_t end = host::mixFrames();
+    zu_driver_soundreset();
+    EXPECT_EQ(gone.count, 4);
+    try {
+        zu_driver_stop(nullptr);
+    } catch (const host::HaltError&) {
+    }
+
+    const std::vector<uint8_t> bytes = zu_test_readhostfile(zu_test_tmpdir() / "work" / "shared.wav");
+    host::WavData wav;
+    ASSERT_TRUE(host::wavDecode(bytes.data(), bytes.size(), &wav));
+    ASSERT_EQ(wav.channels, 2);
+    const size_t play = 2u * 32u * size_t(kFrames * kFrameMs);  // values of one play
+    // The file ends with the last frame rendered.
+    ASSERT_GE(end - start, uint64_t(3 * play / 2));
+    ASSERT_GE(wav.samples.size(), 2u * size_t(end - start));
+    const size_t first = wav.samples.size() - 2u * size_t(end - start);
+    const std::vector<int16_t> copied(wav.samples.begin() + long(first), wav.samples.begin() + long(first + play));
+    int32_t peak = 0;
+    for (int16_t x : copied) peak = std::max(peak, std::abs(int32_t(x)));
+    EXPECT_GT(peak, 10000);
+    for (size_t k = 1; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<int16_t> other(wav.samples.begin() + long(first + k * play),
+                                         wav.samples.begin() + long(first + (k + 1) * play));
+        EXPECT_TRUE(other == copied);
+    }
 }
 
 // Asked for, the mix is written even when nothing ever plays and the sound

@@ -82,8 +82,10 @@ struct zu_tdrivervoice {
     int32_t panning;    // -255..255, recorded only: every voice plays in the centre
     int32_t size;       // of the sample data in bytes, header included
     int32_t unused;
-    uint8_t* copy;      // the voice's own copy of the sample data (32-byte aligned)
+    uint8_t* copy;      // the voice's own copy of the sample data (32-byte aligned), or null
     int32_t hostvoice;  // the host voice playing it
+    zu_tsound* shared;  // the sample played in place (the voice holds a reference), or null
+    const uint8_t* data;  // the bytes played: the copy or the shared sample's buffer
 };
 
 // A material's uploaded texture (its back-end handle points here). Each

@@ -2,7 +2,11 @@
 // voice mixer, tracked in a table of 16 voice records.
 //
 // A voice plays from its own aligned copy of the sample (a 96-byte DSP-ADPCM
-// header, then the data), always in the centre; the recorded panning is only
+// header, then the data), or, for a sample its caller keeps unchanged
+// (zu_driver_soundplayshared: the sound cache's), from the sample's own bytes,
+// holding a reference to the sample until the voice is released, so that a
+// sample freed by its caller while it plays lives on until then. Either way
+// the host voice hears the same bytes. A voice plays always in the centre; the recorded panning is only
 // answered back. A caller that keeps the voice (flag 2 or 4, 4 looping) gets
 // its number; any other voice plays on, may be stolen by a later play when
 // all 16 are in use (unless flag 8 forbids it) and is released by the
@@ -23,6 +27,7 @@
 #include "host/host_system.h"
 #include "host/host_voice.h"
 #include "ktx3_wii.h"
+#include "zu_driversound.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_report.h"
@@ -64,19 +69,23 @@ void release(int32_t voice)
     host::voiceSetRunning(r.hostvoice, false);
     host::voiceFree(r.hostvoice);
     if (r.copy) zu_lowmem::deallocalign(r.copy);
+    zu_tsound* shared = r.shared;
     r = zu_tdrivervoice{};
     wii_voice_g().voicestart[voice] = 0;
     wii_voice_g().voicepause[voice] = 0;
+    // The record is clear before the sample goes: its free may call its
+    // owner back.
+    zu_sound_free(shared);
 }
 
-// Starts the host voice over the copy in the record.
+// Starts the host voice over the bytes of the record.
 void setUpVoice(const zu_tdrivervoice& r)
 {
     host::AdpcmHeader h;
-    host::adpcmReadHeader(r.copy, static_cast<size_t>(r.size), &h);
+    host::adpcmReadHeader(r.data, static_cast<size_t>(r.size), &h);
     if (h.format != 0) zu_report_print(kSoundError);
     const int32_t v = r.hostvoice;
-    host::voiceSetData(v, r.copy + host::kAdpcmHeaderSize, static_cast<uint32_t>(r.size) - uint32_t(host::kAdpcmHeaderSize));
+    host::voiceSetData(v, r.data + host::kAdpcmHeaderSize, static_cast<uint32_t>(r.size) - uint32_t(host::kAdpcmHeaderSize));
     host::VoiceAdpcm adpcm;
     std::memcpy(adpcm.coefficients, h.coefficients, sizeof adpcm.coefficients);
     adpcm.gain = h.gain;
@@ -129,8 +138,6 @@ void zu_cppdriver::soundreset()
 int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
     if (!wii_voice_g().soundinit || !sample) return -1;
-    // The sample copies come from the engine's MEM1 heap.
-    zu_tprimaryheap mem1(zu_cppdriver::getmem1heap());
     volume = clamp(volume, 0, kMaxVolume);
     pitch = clamp(pitch, 0, kMaxPitch);
     panning = mono() ? 0 : clamp(panning, -kMaxPanning, kMaxPanning);
@@ -154,12 +161,18 @@ int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch
     }
     if (chosen < 0) return -1;
 
-    auto* copy = static_cast<uint8_t*>(zu_lowmem::allocalign(uint32_t(size) + 32, 32));
-    if (!copy) return -1;
-    std::memcpy(copy, data, static_cast<size_t>(size));
+    const bool shared = (uint32_t(flags) & uint32_t(ZU_DRIVER_SOUNDSHARED)) != 0;
+    uint8_t* copy = nullptr;
+    if (!shared) {
+        // The sample copies come from the engine's MEM1 heap.
+        zu_tprimaryheap mem1(zu_cppdriver::getmem1heap());
+        copy = static_cast<uint8_t*>(zu_lowmem::allocalign(uint32_t(size) + 32, 32));
+        if (!copy) return -1;
+        std::memcpy(copy, data, static_cast<size_t>(size));
+    }
     const int32_t hostvoice = host::voiceAcquire();
     if (hostvoice < 0) {
-        zu_lowmem::deallocalign(copy);
+        if (copy) zu_lowmem::deallocalign(copy);
         return -1;
     }
     zu_tdrivervoice& r = voices()[chosen];
@@ -172,6 +185,13 @@ int32_t zu_cppdriver::soundplay(zu_tsound* sample, int32_t volume, int32_t pitch
     r.size = size;
     r.copy = copy;
     r.hostvoice = hostvoice;
+    if (shared) {
+        zu_sound_addref(sample);
+        r.shared = sample;
+        r.data = static_cast<const uint8_t*>(data);
+    } else {
+        r.data = copy;
+    }
     setUpVoice(r);
     wii_voice_g().voicestart[chosen] = static_cast<int64_t>(host::clockTicks());
     wii_voice_g().voicepause[chosen] = 0;

@@ -26,6 +26,7 @@
 #include "host/host_timeline.h"
 #include "host/host_video.h"
 #include "zu_driverbackend.h"
+#include "zu_driversound.h"
 #include "zu_dsp.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
@@ -750,7 +751,11 @@ int32_t zu_driver_soundinit() { return ask(&DriverB::soundinit, -1); }
 void zu_driver_soundreset() { tell(&DriverB::soundreset); }
 int32_t zu_driver_soundplay(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
-    return ask(&DriverB::soundplay, -1, sample, volume, pitch, panning, flags);
+    return ask(&DriverB::soundplay, -1, sample, volume, pitch, panning, flags & ~ZU_DRIVER_SOUNDSHARED);
+}
+int32_t zu_driver_soundplayshared(zu_tsound* sample, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
+{
+    return ask(&DriverB::soundplay, -1, sample, volume, pitch, panning, flags | ZU_DRIVER_SOUNDSHARED);
 }
 void zu_driver_soundstop(int32_t voice) { tell(&DriverB::soundstop, voice); }
 void zu_driver_soundupdate(int32_t voice, int32_t volume, int32_t pitch, int32_t panning)
