@@ -1,8 +1,9 @@
 // The forge's game data: the models as the entities load them, animations
 // that append to them at the workout's key rate with a hand path the motion
-// scoring can score, the camera flights, the levels with the materials the
-// code looks up, the entity files that name the models, and every level,
-// world and scene the forge writes reading back into the same bytes.
+// scoring can score, the camera flights, the levels converted from their
+// scene scripts with the materials the code looks up, the entity files that
+// name the models, and every level, world and scene the forge writes reading
+// back into the same bytes.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "zu_base.h"
 #include "zu_catgen.h"
 #include "zu_field.h"
+#include "zu_file.h"
 #include "zu_filememory.h"
 #include "zu_forgegame.h"
 #include "zu_model.h"
@@ -26,6 +28,7 @@
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_material.h"
 #include "zu_skin.h"
+#include "zu_sys.h"
 #include "zu_testfixture.h"
 #include "zu_bitmap.h"
 #include "zu_material3d.h"
@@ -88,6 +91,12 @@ std::string facematerial(zu_tscn3d* s, const char* object)
         if (o->face[f].material[0] != m) return {};
     zu_tmaterial3d* row = zu_scn3d_getindexedmaterial3d(s, m);
     return row && row->bitmap ? row->bitmap->name : "";
+}
+
+// The level of the name made from its scene script under data/.
+zu_tbase* madelevel(const char* name)
+{
+    return zu_forgegame_level(name, readtext(std::string(ZU_DISC_DATA_DIR) + "/" + zu_forgegame_levelscript(name)));
 }
 
 const char* clothes(ForgeGameKind kind)
@@ -386,7 +395,7 @@ TEST_F(ForgeGame, LevelsLoadWithTheMaterialsTheCodeNames)
     ASSERT_EQ(zu_forgegame_levels().size(), 7u);
     for (const ForgeGameLevel& l : zu_forgegame_levels()) {
         SCOPED_TRACE(l.file);
-        zu_tbase* made = zu_forgegame_level(l.name);
+        zu_tbase* made = madelevel(l.name);
         ASSERT_NE(made, nullptr);
         zu_filememory_directcreate("l.wld");
         zu_base_save(made, "l.wld");
@@ -406,7 +415,7 @@ TEST_F(ForgeGame, LevelsLoadWithTheMaterialsTheCodeNames)
         EXPECT_EQ(zu_world3d_getnamedmaterial3d(back->world, "Female_Dance_Cloth_01") != nullptr, hall);
         zu_base_free(back);
     }
-    EXPECT_EQ(zu_forgegame_level("Nowhere"), nullptr);
+    EXPECT_EQ(madelevel("Nowhere"), nullptr);
 }
 
 // The workout's fixed cameras (the nine presets, the intro's start, the
@@ -427,12 +436,110 @@ TEST_F(ForgeGame, LevelsHoldTheCodesCamerasAndPlaces)
                                                     {0, -1, 0}};
     for (const ForgeGameLevel& l : zu_forgegame_levels()) {
         SCOPED_TRACE(l.file);
-        zu_tbase* level = zu_forgegame_level(l.name);
+        zu_tbase* level = madelevel(l.name);
         ASSERT_NE(level, nullptr);
         for (const auto& p : l.room == 0 ? menu : room)
             EXPECT_EQ(zu_world3d_testsector(level->world, -1, p[0], p[1], p[2]), 0) << p[0] << " " << p[2];
         zu_base_free(level);
     }
+}
+
+// Each level's room is its scene script under data/ converted: one sector
+// (the hidden hull "sector_<Level>"), the floor, ceiling and walls at the
+// room's extent, the room's own boxes, a hidden marker drawn with each
+// material the code finds by name, every box's sides joined into four-corner
+// faces again. The conversion leaves the system field's importer keys (which
+// the texture cache reads) and the welding size as they were, and no memory
+// file behind; a script that makes nothing makes no level.
+TEST_F(ForgeGame, LevelRoomsAreTheirSceneScriptsConverted)
+{
+    struct Room {
+        int32_t kind;
+        float x0, x1, z0, z1;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<std::string> walls = {"floor", "ceiling", "wallback", "wallfront", "wallleft", "wallright"};
+    const Room rooms[] = {
+        {0, -900, 900, -1800, 600, {"backdrop", "block0", "block1"}},
+        {1, -700, 1630, -300, 1400,
+         {"mirrorpost0", "mirrorpost1", "mirrortop", "mirrorskirt", "bench0", "plant0", "bench1", "plant1"}},
+        {2, -700, 900, -300, 1400, {"stage", "speaker0", "speaker1", "speaker2", "speaker3"}},
+    };
+    zu_tfield* before = zu_sys_getfield();
+    zu_tfield* options = zu_field_new();
+    zu_sys_setfield(options);
+    zu_field_insertkey(options, "importer_texturecompression", "paletted", "");
+    zu_field_insertkey(options, "importer_optimizationlevel", "1", "");
+    zu_field_insertkey(options, "importer_weldingsize", "32", "");
+    std::vector<ForgeGameLevel> levels = zu_forgegame_levels();
+    levels.push_back(zu_forgegame_roomlevel());
+    for (const ForgeGameLevel& l : levels) {
+        SCOPED_TRACE(l.name);
+        const std::string level = l.name;
+        EXPECT_EQ(zu_forgegame_levelscript(l.name), "scenes/" + level + ".axa");
+        zu_tbase* made = madelevel(l.name);
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(zu_field_getnamedkeyvalue(options, "importer_texturecompression"), "paletted");
+        EXPECT_STREQ(zu_field_getnamedkeyvalue(options, "importer_optimizationlevel"), "1");
+        EXPECT_STREQ(zu_field_getnamedkeyvalue(options, "importer_weldingsize"), "32");
+        int32_t size = 0;
+        EXPECT_LT(zu_file_openread((level + ".axa").c_str(), &size), 0);
+        EXPECT_LT(zu_file_openread((level + "_Floor.bpk").c_str(), &size), 0);
+        ASSERT_EQ(made->world->nbsector, 1);
+        zu_tscn3d* s = made->world->sector[0].scn3d;
+        const Room& room = rooms[l.room];
+        std::vector<std::string> visible = walls;
+        visible.insert(visible.end(), room.boxes.begin(), room.boxes.end());
+        std::vector<std::string> hidden = {"sector_" + level};
+        for (const std::string& m : zu_forgegame_levelmaterials(l.name)) {
+            hidden.push_back("marker_" + m);
+            EXPECT_EQ(facematerial(s, ("marker_" + m).c_str()), m);
+        }
+        EXPECT_EQ(s->nbobj3d, int32_t(visible.size() + hidden.size()));
+        for (const std::string& name : visible) {
+            const zu_tobj3d* o = zu_scn3d_getnamedobj3d(s, name.c_str());
+            ASSERT_NE(o, nullptr) << name;
+            EXPECT_EQ(o->flag & ZU_OBJ3D_HIDDEN, 0u) << name;
+        }
+        for (const std::string& name : hidden) {
+            const zu_tobj3d* o = zu_scn3d_getnamedobj3d(s, name.c_str());
+            ASSERT_NE(o, nullptr) << name;
+            EXPECT_NE(o->flag & ZU_OBJ3D_HIDDEN, 0u) << name;
+        }
+        for (int32_t i = 0; i < s->nbobj3d; ++i) {
+            const zu_tobj3d& o = s->obj3d[i];
+            EXPECT_EQ(o.nbpoint, 8) << o.name;
+            EXPECT_EQ(o.nbface, 6) << o.name;
+            for (int32_t f = 0; f < o.nbface; ++f) EXPECT_EQ(o.face[f].nbcorner, 4) << o.name;
+        }
+        // The floor's top spans the room; the hull holds it.
+        const auto bounds = [s](const char* name) {
+            const zu_tobj3d* o = zu_scn3d_getnamedobj3d(s, name);
+            std::array<float, 6> b = {1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
+            for (int32_t p = 0; o && p < o->nbpoint; ++p) {
+                const float at[3] = {o->point[3 * p] + o->posx, o->point[3 * p + 1] + o->posy, o->point[3 * p + 2] + o->posz};
+                for (int32_t k = 0; k < 3; ++k) {
+                    b[size_t(2 * k)] = std::min(b[size_t(2 * k)], at[k]);
+                    b[size_t(2 * k + 1)] = std::max(b[size_t(2 * k + 1)], at[k]);
+                }
+            }
+            return b;
+        };
+        const std::array<float, 6> floor = bounds("floor"), hull = bounds(("sector_" + level).c_str());
+        EXPECT_EQ(floor, (std::array<float, 6>{room.x0, room.x1, 0.0f, 8.0f, room.z0, room.z1}));
+        EXPECT_LT(hull[0], floor[0]);
+        EXPECT_GT(hull[1], floor[1]);
+        EXPECT_LT(hull[2], -360.0f);
+        EXPECT_GE(hull[3], floor[3]);
+        EXPECT_LT(hull[4], floor[4]);
+        EXPECT_GT(hull[5], floor[5]);
+        zu_base_free(made);
+    }
+    EXPECT_EQ(zu_forgegame_level("Beach", ""), nullptr);
+    EXPECT_EQ(zu_forgegame_level("Beach", "axa_start()\naxa_end()\n"), nullptr);
+    EXPECT_EQ(zu_forgegame_level("Nowhere", readtext(std::string(ZU_DISC_DATA_DIR) + "/scenes/Beach.axa")), nullptr);
+    zu_sys_setfield(before);
+    zu_field_free(options);
 }
 
 // The entity files under data/ name one model a file, stored under their
@@ -512,7 +619,7 @@ TEST_F(ForgeGame, SampleRoomLevelArmSwingAndEmitter)
     const ForgeGameLevel& room = zu_forgegame_roomlevel();
     EXPECT_STREQ(room.file, kForgeGameRoomLevel);
     for (const ForgeGameLevel& l : zu_forgegame_levels()) EXPECT_STRNE(l.name, room.name);
-    zu_tbase* made = zu_forgegame_level(room.name);
+    zu_tbase* made = madelevel(room.name);
     ASSERT_NE(made, nullptr);
     for (const std::string& m : zu_forgegame_levelmaterials(room.name))
         EXPECT_NE(zu_world3d_getnamedmaterial3d(made->world, m.c_str()), nullptr) << m;

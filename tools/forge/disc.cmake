@@ -13,11 +13,12 @@ target_link_libraries(zu_forgegame PRIVATE zu_forgegamelib)
 set_target_properties(zu_forgegame PROPERTIES OUTPUT_NAME forge)
 
 # The entity files name the models (their Name and Model keys); the
-# catalogues hand over the animations they need, once their step runs.
+# catalogues hand over the animations they need, once their step runs; the
+# levels' rooms are scene scripts.
 file(GLOB forge_entities CONFIGURE_DEPENDS ${ZU_DATA_DIR}/cfg/config/Workout/Coach*.cfgs
      ${ZU_DATA_DIR}/cfg/config/Workout/Trainee*.cfgs ${ZU_DATA_DIR}/cfg/config/Workout/Haltere*.cfgs
      ${ZU_DATA_DIR}/cfg/config/Workout/Starter.cfgs ${ZU_DATA_DIR}/cfg/config/Menu/Coach.cfgs
-     ${ZU_DATA_DIR}/cfg/config/Menu/Trainee*.cfgs)
+     ${ZU_DATA_DIR}/cfg/config/Menu/Trainee*.cfgs ${ZU_DATA_DIR}/scenes/*.axa)
 set(forge_after)
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../catgen/disc.cmake)
   list(APPEND forge_after catgen)

@@ -7,7 +7,9 @@
 //                           ("<file> <keys>" a line, keys 0: the forge chooses)
 //   cameras/Camera_*.scn    the workout's and the dance's camera flights
 //   levels/<Level>.wld      the menu's and the six rooms' levels, and the
-//                           framework's sample room's (levels/WGRoom.wld)
+//                           framework's sample room's (levels/WGRoom.wld),
+//                           each room imported from its scene script
+//                           (DATA_DIR/scenes/<Level>.axa)
 //   Fx/WGRoomDust.fld       the framework's sample room's emitter descriptor
 //   textures_wii/<name>.txc the renderer's cached texture of each material
 //                           of these models and levels, but for the shadow's
@@ -164,8 +166,9 @@ void run(zu_disc::Tool& t)
     std::vector<ForgeGameLevel> levels = zu_forgegame_levels();
     levels.push_back(zu_forgegame_roomlevel());
     for (const ForgeGameLevel& l : levels) {
-        zu_tbase* level = zu_forgegame_level(l.name);
-        if (!level) zu_disc::fail(t.name(), 0, std::string("the level \"") + l.file + "\" could not be made");
+        const std::string script = zu_forgegame_levelscript(l.name);
+        zu_tbase* level = zu_forgegame_level(l.name, t.readsource(script));
+        if (!level) zu_disc::fail(script, 0, std::string("the level \"") + l.file + "\" could not be made from it");
         for (int32_t i = 0; i < level->world->nbsector; ++i) textures(t, cached, level->world->sector[i].scn3d);
         t.writeengine(l.file, [level, &l](const char* memory) {
             zu_base_save(level, memory);

@@ -214,9 +214,13 @@ const std::vector<ForgeGameLevel>& zu_forgegame_levels();
 // seven; zu_forgegame_level and zu_forgegame_levelmaterials take its name.
 constexpr const char* kForgeGameRoomLevel = "levels/WGRoom.wld";
 const ForgeGameLevel& zu_forgegame_roomlevel();
-// The level of the name, its world built and lit, its materials and lights.
-// Null when it could not be made.
-zu_tbase* zu_forgegame_level(const char* name);
+// The data file of the level's room, a scene script ("scenes/<Level>.axa",
+// relative to the data folder); empty for an unknown name.
+std::string zu_forgegame_levelscript(const char* name);
+// The level of the name, its world imported from the text of its scene
+// script (the importer's conversion of it, under the forge's welding size)
+// and lit, with its materials and lights. Null when it could not be made.
+zu_tbase* zu_forgegame_level(const char* name, const std::string& script);
 // The materials every level's world holds by name for the code (the shadow,
 // the clothes the room's trainees wear).
 std::vector<std::string> zu_forgegame_levelmaterials(const char* name);

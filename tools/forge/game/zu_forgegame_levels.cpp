@@ -3,9 +3,11 @@
 
 #include "zu_base.h"
 #include "zu_bitmap.h"
+#include "zu_converter3d.h"
 #include "zu_forge_internal.h"
 #include "zu_forge_scenes.h"
 #include "zu_field.h"
+#include "zu_filememory.h"
 #include "zu_forgegame.h"
 #include "zu_light.h"
 #include "zu_math.h"
@@ -14,12 +16,13 @@
 #include "zu_render.h"
 #include "zu_scn3d_anim.h"
 #include "zu_scn3d_display.h"
+#include "zu_scn3d_forest.h"
 #include "zu_scn3d_life.h"
 #include "zu_scn3d_light.h"
 #include "zu_scn3d_material.h"
 #include "zu_scn3d_play.h"
-#include "zu_scn3d_primitive.h"
 #include "zu_str.h"
+#include "zu_sys.h"
 #include "zu_world3d.h"
 #include "zu_world3d_build.h"
 
@@ -117,6 +120,8 @@ constexpr int32_t kTexture = 32;
 // x = kForgeGameMirrorX, the reflected room behind it), the dance hall.
 enum : int32_t { kMenu = 0, kMirrored = 1, kDanceHall = 2 };
 
+// A level: its room kind and the colours of its pictures and its lamp. The
+// rooms themselves are scene scripts (data/scenes/<Level>.axa).
 struct Theme {
     const char* level;
     int32_t room;
@@ -140,6 +145,7 @@ constexpr Theme kRoomTheme = {"WGRoom", kMirrored, {150, 110, 80}, {200, 190, 18
 
 const Theme* themeof(const char* name)
 {
+    if (!name) return nullptr;
     for (const Theme& t : kThemes)
         if (zu_str_cmp(t.level, name) == 0) return &t;
     if (zu_str_cmp(kRoomTheme.level, name) == 0) return &kRoomTheme;
@@ -183,58 +189,25 @@ zu_tbitmap* shadowpicture()
     return p;
 }
 
-using Maker = zu_tbitmap* (*)(const std::string&, const Theme&);
-
-// A material of the level: its name and the maker of its picture.
-struct Material {
-    std::string name;
-    Maker make;
-};
-
-class Builder {
-public:
-    Builder(zu_tscn3d* s, const Theme& t) : s_(s), t_(t) {}
-
-    // A box of the material. A primitive purges the materials no face uses
-    // once it is made, so the material's index is taken just before.
-    int32_t box(const std::string& name, const Material& m, float x, float y, float z, float hx, float hy, float hz,
-                int32_t shade = 255)
-    {
-        zu_scn3d_createbox(s_, name.c_str(), index(m), ZU_RENDER_GOURMAP, 255, shade, shade, shade, x, y, z, hx, hy,
-                           hz);
-        return s_->nbobj3d - 1;
-    }
-
-private:
-    int32_t index(const Material& m)
-    {
-        if (zu_tmaterial3d* row = zu_scn3d_getnamedmaterial3d(s_, m.name.c_str()))
-            return zu_scn3d_getmaterial3dindex(s_, row);
-        return zu_scn3d_insertmaterial3d(s_, m.make(m.name, t_), 1);
-    }
-
-    zu_tscn3d* s_;
-    const Theme& t_;
-};
-
-zu_tbitmap* floorpicture(const std::string& name, const Theme& t) { return picture(name, t.floor, t.pattern); }
-zu_tbitmap* wallpicture(const std::string& name, const Theme& t) { return picture(name, t.wall, 3); }
-zu_tbitmap* mirrorpicture(const std::string& name, const Theme&)
+// The pictures the level's script names, each under its material's name:
+// the floor and the walls, the mirror's frame in a mirrored room, the
+// shadow and the clothes the code finds by name (plain white).
+std::vector<zu_tbitmap*> pictures(const Theme& t)
 {
     constexpr uint8_t kSilver[3] = {210, 220, 235};
-    return picture(name, kSilver, 4);
-}
-zu_tbitmap* clothpicture(const std::string& name, const Theme&)
-{
     constexpr uint8_t kWhite[3] = {255, 255, 255};
-    return picture(name, kWhite, 3);
+    const std::string level = t.level;
+    std::vector<zu_tbitmap*> out = {picture(level + "_Floor", t.floor, t.pattern), picture(level + "_Wall", t.wall, 3)};
+    if (t.room == kMirrored) out.push_back(picture("Mirror_Frame", kSilver, 4));
+    for (const std::string& name : zu_forgegame_levelmaterials(t.level))
+        out.push_back(name == kForgeGameShadowMaterial ? shadowpicture() : picture(name, kWhite, 3));
+    return out;
 }
-zu_tbitmap* shadowmaker(const std::string&, const Theme&) { return shadowpicture(); }
 
-constexpr float kSlab = 4.0f;       // half thickness of floors and walls
 constexpr float kCeiling = -360.0f;  // y of the ceiling (y points down)
 
-// The room's extent along x and z: where the walls stand.
+// The room's extent along x and z: where its walls stand (the scripts'
+// rooms are built to it; the lamp hangs over its middle).
 struct Extent {
     float x0, x1, z0, z1;
 };
@@ -247,68 +220,79 @@ Extent extentof(int32_t room)
     }
 }
 
-// The level's scene: the hidden hull, floor, walls and ceiling, the
-// room's furniture, and the materials the code looks up by name.
-zu_tscn3d* levelscene(const Theme& t)
-{
-    zu_tscn3d* s = zu_scn3d_new();
-    if (!s) return nullptr;
-    zu_scn3d_setname(s, t.level);
-    Builder b(s, t);
-    const std::string level = t.level;
-    const Material floor = {level + "_Floor", floorpicture};
-    const Material wall = {level + "_Wall", wallpicture};
-    const Extent e = extentof(t.room);
-    const float cx = 0.5f * (e.x0 + e.x1), cz = 0.5f * (e.z0 + e.z1);
-    const float hx = 0.5f * (e.x1 - e.x0), hz = 0.5f * (e.z1 - e.z0), hy = -0.5f * kCeiling;
-    const int32_t hull = b.box("sector_" + level, wall, cx, 0.5f * kCeiling, cz, hx + 2 * kSlab, hy + 2 * kSlab,
-                               hz + 2 * kSlab);
-    zu_obj3d_hide(&s->obj3d[hull]);
-    b.box("floor", floor, cx, kSlab, cz, hx, kSlab, hz);
-    b.box("ceiling", wall, cx, kCeiling - kSlab, cz, hx, kSlab, hz, 230);
-    b.box("wallback", wall, e.x0 + kSlab, 0.5f * kCeiling, cz, kSlab, hy, hz, 210);
-    b.box("wallfront", wall, e.x1 - kSlab, 0.5f * kCeiling, cz, kSlab, hy, hz, 210);
-    b.box("wallleft", wall, cx, 0.5f * kCeiling, e.z0 + kSlab, hx, hy, kSlab, 225);
-    b.box("wallright", wall, cx, 0.5f * kCeiling, e.z1 - kSlab, hx, hy, kSlab, 225);
-    if (t.room == kMirrored) {
-        // The mirror: a frame of posts and beams in the plane x = mirror x,
-        // the sheen a thin pane behind it, and the reflected room beyond.
-        const Material mirror = {"Mirror_Frame", mirrorpicture};
-        const float mx = kForgeGameMirrorX;
-        b.box("mirrorpost0", mirror, mx, 0.5f * kCeiling, e.z0 + 40.0f, 6.0f, hy, 6.0f);
-        b.box("mirrorpost1", mirror, mx, 0.5f * kCeiling, e.z1 - 40.0f, 6.0f, hy, 6.0f);
-        b.box("mirrortop", mirror, mx, kCeiling + 20.0f, cz, 6.0f, 6.0f, hz - 40.0f);
-        b.box("mirrorskirt", mirror, mx, -6.0f, cz, 6.0f, 6.0f, hz - 40.0f);
-        // Furniture on both sides, one the other's reflection.
-        for (const float side : {-1.0f, 1.0f}) {
-            const float x = mx + side * 560.0f;
-            const std::string tag = side < 0 ? "0" : "1";
-            b.box("bench" + tag, floor, x, -22.0f, 1000.0f, 60.0f, 22.0f, 120.0f, 200);
-            b.box("plant" + tag, wall, x, -60.0f, -150.0f, 25.0f, 60.0f, 25.0f, 160);
+// The system field's keys a conversion leaves behind (its optimisation
+// level and texture compression, which the texture cache reads), put back
+// as they were once the import is done.
+class ImporterKeys {
+public:
+    ImporterKeys()
+    {
+        for (Key& k : keys_) {
+            zu_tfield* f = zu_sys_getfield();
+            k.present = f && zu_field_getkeyindex(f, k.name) >= 0;
+            if (k.present) {
+                const char* value = zu_field_getnamedkeyvalue(f, k.name);
+                k.value = value ? value : "";
+            }
         }
-    } else if (t.room == kDanceHall) {
-        // A low stage along the far wall, clear of the dancers (x 250 to
-        // 300) and of the coach's place in a fitness workout (x 380).
-        b.box("stage", floor, 800.0f, -10.0f, 550.0f, 90.0f, 10.0f, 800.0f, 190);
-        for (int32_t i = 0; i < 4; ++i)
-            b.box("speaker" + std::to_string(i), wall, 850.0f, -100.0f, -150.0f + 500.0f * float(i), 40.0f, 80.0f,
-                  40.0f, 120);
-    } else {
-        // The studio: a backdrop behind the entities and two low blocks.
-        b.box("backdrop", wall, 0.0f, 0.5f * kCeiling, 400.0f, 700.0f, hy, kSlab, 240);
-        b.box("block0", floor, -260.0f, -30.0f, 150.0f, 60.0f, 30.0f, 60.0f, 210);
-        b.box("block1", floor, 260.0f, -30.0f, 150.0f, 60.0f, 30.0f, 60.0f, 210);
     }
-    // The materials the code finds by name in the level's world (the shadow
-    // decal, the clothes the trainees' kits replace), each on a small hidden
-    // marker under the floor so that the world keeps it.
-    const std::vector<std::string> named = zu_forgegame_levelmaterials(t.level);
-    for (size_t i = 0; i < named.size(); ++i) {
-        const Material m = {named[i], named[i] == kForgeGameShadowMaterial ? shadowmaker : clothpicture};
-        const int32_t o = b.box("marker_" + named[i], m, cx + 4.0f * float(i), 2.0f * kSlab, cz, 1.0f, 1.0f, 1.0f);
-        zu_obj3d_hide(&s->obj3d[o]);
+    ~ImporterKeys()
+    {
+        zu_tfield* f = zu_sys_getfield();
+        if (!f) return;
+        for (const Key& k : keys_) {
+            if (k.present) zu_field_setnamedkeyvalue(f, k.name, k.value.c_str());
+            else if (zu_field_getkeyindex(f, k.name) >= 0) zu_field_deletekey(f, zu_field_getkeyindex(f, k.name));
+        }
     }
-    return s;
+    ImporterKeys(const ImporterKeys&) = delete;
+    ImporterKeys& operator=(const ImporterKeys&) = delete;
+
+private:
+    struct Key {
+        const char* name;
+        bool present;
+        std::string value;
+    };
+    Key keys_[2] = {{"importer_optimizationlevel", false, {}}, {"importer_texturecompression", false, {}}};
+};
+
+// The level's scene script converted: the script and its pictures are
+// memory files for the conversion only ("<Level>.axa" and
+// "<material>.bpk"), under the forge's welding size.
+zu_tworld3d* importworld(const Theme& t, const std::string& script)
+{
+    const std::string file = std::string(t.level) + ".axa";
+    std::vector<std::string> installed;
+    for (zu_tbitmap* p : pictures(t)) {
+        if (!p) continue;
+        const std::string name = std::string(p->name) + ".bpk";
+        zu_filememory_directcreate(name.c_str());
+        zu_bitmap_save(p, name.c_str());
+        zu_bitmap_free(p);
+        installed.push_back(name);
+    }
+    zu_filememory_directinstall(file.c_str(), script.data(), int32_t(script.size()));
+    zu_tworld3d* w = nullptr;
+    {
+        zu_forgeinternal::Welding welding(kForgeWeldingSize);
+        ImporterKeys keys;
+        zu_tscn3d* s = zu_converter3d_importaxa(file.c_str());
+        if (s) {
+            // The corners are drawn in the colours the script bakes until a
+            // light of the game touches them.
+            for (int32_t i = 0; i < s->nbobj3d; ++i)
+                for (int32_t c = 0; c < s->obj3d[i].nbcorner; ++c) {
+                    zu_tobj3dpointface& q = s->obj3d[i].corner[c];
+                    q.baked[0] = 0;
+                    for (int32_t b = 0; b < 4; ++b) q.lit[b] = q.baked[b];
+                }
+            w = zu_world3d_build(t.level, s);
+        }
+    }
+    zu_filememory_uninstall(file.c_str());
+    for (const std::string& name : installed) zu_filememory_uninstall(name.c_str());
+    return w;
 }
 
 }  // namespace
@@ -335,6 +319,12 @@ const ForgeGameLevel& zu_forgegame_roomlevel()
     return row;
 }
 
+std::string zu_forgegame_levelscript(const char* name)
+{
+    const Theme* t = themeof(name);
+    return t ? std::string("scenes/") + t->level + ".axa" : std::string();
+}
+
 std::vector<std::string> zu_forgegame_levelmaterials(const char* name)
 {
     const Theme* t = themeof(name);
@@ -347,16 +337,14 @@ std::vector<std::string> zu_forgegame_levelmaterials(const char* name)
     return {kForgeGameShadowMaterial, "Male_Clothe01", "Female_Clothe01"};
 }
 
-zu_tbase* zu_forgegame_level(const char* name)
+zu_tbase* zu_forgegame_level(const char* name, const std::string& script)
 {
     const Theme* t = themeof(name);
     if (!t) return nullptr;
-    zu_tworld3d* w = nullptr;
-    {
-        zu_forgeinternal::Welding welding(kForgeWeldingSize);
-        w = zu_world3d_build(t->level, levelscene(*t));
-    }
-    if (!w || w->nbsector != 1) {
+    // The room is one sector, its hull the script's "sector_<Level>".
+    zu_tworld3d* w = importworld(*t, script);
+    const std::string hull = std::string("sector_") + t->level;
+    if (!w || w->nbsector != 1 || !zu_scn3d_getnamedobj3d(w->sector[0].scn3d, hull.c_str())) {
         if (w) zu_world3d_free(w);
         return nullptr;
     }
