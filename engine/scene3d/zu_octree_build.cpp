@@ -35,12 +35,42 @@ struct bnode {
     float sphere = 0;
     std::vector<int32_t> child;
     std::vector<zu_toctreecell> include;
-    // With the owner's boxes the items lie in the builder's pool instead:
-    // pooled of them from row pool on.
+    // With the owner's boxes the items lie in the builder's rows instead:
+    // pooled of them from row pool on, in the pass's live rows (the items
+    // with their boxes) until the node is subdivided, in the pool after.
     int64_t pool = -1;
     int32_t pooled = 0;
+    bool live = false;
+    // With the owner's boxes a node's children are made together: the
+    // nbkids rows from kidfirst on.
+    int32_t kidfirst = -1;
+    int32_t nbkids = 0;
     bool holds() const { return pool >= 0 ? pooled > 0 : !include.empty(); }
+    bool haskids() const { return nbkids > 0 || !child.empty(); }
 };
+
+// An item of a node waiting for its subdivision, with what the questions
+// about it read: its box as modes 1 and 2 give it ((lo + hi) * 0.5 -/+
+// (hi - lo) * 0.5, the refits' box, a fourth lane 0) and the owner's box
+// (mode 0's test). A node's items lie together, so a subdivision reads
+// them in one sweep.
+struct liveitem {
+    float lo[4], hi[4];
+    float blo[3], bhi[3];
+    int32_t index;
+    int32_t unused;
+};
+
+// Whether the owner's box (lo, hi) lies inside the box (c, h), as mode 0
+// answers it; its distances in d.
+inline bool insidebox(const float lo[3], const float hi[3], const float c[3], const float h[3], float d[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        d[a] = std::max(std::fabs(lo[a] - c[a]), std::fabs(hi[a] - c[a]));
+        if (!(d[a] <= h[a])) return false;
+    }
+    return true;
+}
 
 float octree_build_length3(const float v[3]) { return zu_driver_sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -51,9 +81,11 @@ struct builder {
     // The owner's boxes (mode 3), null where it keeps none; with them the
     // questions below are answered here, as the owner would answer them.
     const zu_toctreeitemboxes* bulk = nullptr;
-    std::vector<float> rebuilt;  // per item: the box from its centre and half sizes (lo 3, 0, hi 3, 0)
     std::vector<uint32_t> scratch;  // subdividebulk()'s probe sets, one an item
-    std::vector<zu_toctreecell> pool;  // the rows' items with the owner's boxes
+    std::vector<zu_toctreecell> pool;  // the settled rows' items with the owner's boxes
+    // The items of the rows of the pass's level (live) and of the rows it
+    // makes (next), which are the next pass's.
+    std::vector<liveitem> live, next;
 
     void usebulk();
     void* itemat(int32_t n) const { return bulk->first + std::ptrdiff_t(n) * bulk->stride; }
@@ -61,13 +93,7 @@ struct builder {
     bool inside(int32_t n, const float c[3], const float h[3], float d[3]) const
     {
         if (bulk->valid && !bulk->valid[n]) return false;
-        const float* lo = &bulk->lo[size_t(n) * 3];
-        const float* hi = &bulk->hi[size_t(n) * 3];
-        for (int a = 0; a < 3; ++a) {
-            d[a] = std::max(std::fabs(lo[a] - c[a]), std::fabs(hi[a] - c[a]));
-            if (!(d[a] <= h[a])) return false;
-        }
-        return true;
+        return insidebox(&bulk->lo[size_t(n) * 3], &bulk->hi[size_t(n) * 3], c, h, d);
     }
 
     // Mode 0: the first item from *number on inside the box (c, h).
@@ -90,11 +116,6 @@ struct builder {
     // Modes 1 and 2 together: the item's box.
     void box(int32_t number, float lo[3], float hi[3])
     {
-        if (bulk) {
-            const float* b = &rebuilt[size_t(number) * 8];
-            for (int a = 0; a < 3; ++a) lo[a] = b[a], hi[a] = b[4 + a];
-            return;
-        }
         if (number >= 0 && number < kKeptBoxes) {
             if (size_t(number) >= boxes.size()) boxes.resize(size_t(number) + 1);
             kept& k = boxes[size_t(number)];
@@ -123,6 +144,9 @@ struct builder {
     void fillroot(const float c[3], const float h[3]);
     void subdivide(size_t r);
     void subdividebulk(size_t r);
+    void splitbulk(size_t r);
+    void settle(size_t r);
+    void endpass();
     void refit(size_t row);
     void deduplicate(size_t r);
     void prunechildren(size_t r, size_t first);
@@ -138,15 +162,11 @@ void builder::usebulk()
     const auto* b = static_cast<const zu_toctreeitemboxes*>(callback(&x, &y, &z, &r, &n, user, 3, 0.0f, 0.0f, 0.0f));
     if (!b || b->count < 0 || (b->count > 0 && (!b->lo || !b->hi || !b->first || b->stride <= 0))) return;
     bulk = b;
-    rebuilt.assign(size_t(b->count) * 8, 0.0f);
-    for (size_t i = 0; i < size_t(b->count); ++i)
-        for (size_t a = 0; a < 3; ++a) {
-            // As modes 1 and 2 give them, and box() puts them together.
-            const float lo = b->lo[i * 3 + a], hi = b->hi[i * 3 + a];
-            const float c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
-            rebuilt[i * 8 + a] = c - h;
-            rebuilt[i * 8 + 4 + a] = c + h;
-        }
+    // Every item takes a row at most (items held twice add a few).
+    nodes.reserve(size_t(b->count) + 1);
+    pool.reserve(size_t(b->count));
+    live.reserve(size_t(b->count));
+    next.reserve(size_t(b->count));
 }
 
 void builder::fillroot(const float c[3], const float h[3])
@@ -159,16 +179,26 @@ void builder::fillroot(const float c[3], const float h[3])
         for (int32_t n = 0; n < bulk->count; ++n) {
             float d[3];
             if (!inside(n, c, h, d)) continue;
-            root.include.push_back({n, itemat(n)});
+            liveitem it{};
+            for (size_t a = 0; a < 3; ++a) {
+                // As modes 1 and 2 give them, and box() puts them together.
+                const float lo = bulk->lo[size_t(n) * 3 + a], hi = bulk->hi[size_t(n) * 3 + a];
+                const float ic = (lo + hi) * 0.5f, ih = (hi - lo) * 0.5f;
+                it.lo[a] = ic - ih;
+                it.hi[a] = ic + ih;
+                it.blo[a] = lo;
+                it.bhi[a] = hi;
+            }
+            it.index = n;
+            live.push_back(it);
             const float r = octree_build_length3(d);
             if (r > root.sphere) root.sphere = std::min(r, hlength);
             for (int a = 0; a < 3; ++a) most[a] = std::max(most[a], d[a]);
         }
         for (int a = 0; a < 3; ++a) root.size[a] = std::min(h[a], most[a]);
-        pool = std::move(root.include);
-        root.include.clear();
         root.pool = 0;
-        root.pooled = int32_t(pool.size());
+        root.pooled = int32_t(live.size());
+        root.live = true;
         nodes.push_back(std::move(root));
         return;
     }
@@ -301,11 +331,17 @@ void builder::prunechildren(size_t r, size_t first)
 // The whole tree: rows without children and items go, until none is left.
 void builder::prunetree()
 {
+    // Children named by a range become lists, which the renumbering edits.
+    for (bnode& b : nodes) {
+        for (int32_t k = 0; k < b.nbkids; ++k) b.child.push_back(b.kidfirst + k);
+        b.kidfirst = -1;
+        b.nbkids = 0;
+    }
     for (;;) {
         std::vector<int32_t> renumber(nodes.size(), -1);
         int32_t w = 0;
         for (size_t i = 0; i < nodes.size(); ++i)
-            if (nodes[i].holds() || !nodes[i].child.empty()) renumber[i] = w++;
+            if (nodes[i].holds() || nodes[i].haskids()) renumber[i] = w++;
         if (size_t(w) == nodes.size()) return;
         std::vector<bnode> kept;
         kept.reserve(size_t(w));
@@ -469,6 +505,9 @@ constexpr probeaxes makeprobeaxes()
     return p;
 }
 constexpr probeaxes kProbeAxes = makeprobeaxes();
+// Up to this many items a node's children are refitted one after the other
+// (a sweep over the items each), past it in one sweep over the items.
+constexpr size_t kSweepItems = 48;
 
 // For each 12-bit set of the intervals an item lies in (4 bits an axis), the
 // probes that hold it (bit k for probe k).
@@ -495,8 +534,35 @@ const probetable& probesof()
 
 // subdivide() with the owner's boxes: the same children, items and checks,
 // each item tested once against the four intervals of each axis instead of
-// a question a probe.
+// a question a probe. The node's items stay in the pool afterwards.
 void builder::subdividebulk(size_t r)
+{
+    splitbulk(r);
+    if (nodes[r].live) settle(r);
+}
+
+// The live node's items into the pool, where they stay.
+void builder::settle(size_t r)
+{
+    bnode& b = nodes[r];
+    const size_t from = size_t(b.pool);
+    b.pool = int64_t(pool.size());
+    for (size_t i = 0; i < size_t(b.pooled); ++i) {
+        const int32_t n = live[from + i].index;
+        pool.push_back({n, itemat(n)});
+    }
+    b.live = false;
+}
+
+// After a pass: the rows it made are the next pass's; rows of the last
+// level are settled where they are.
+void builder::endpass()
+{
+    live.swap(next);
+    next.clear();
+}
+
+void builder::splitbulk(size_t r)
 {
     float m[3], h[3];
     for (int a = 0; a < 3; ++a) {
@@ -516,24 +582,24 @@ void builder::subdividebulk(size_t r)
         ss[a][3] = h[a];
     }
     const probetable& table = probesof();
-    const zu_toctreecell* inc = nodes[r].pooled > 0 ? &pool[size_t(nodes[r].pool)] : nullptr;
+    const liveitem* inc = nodes[r].pooled > 0 ? &live[size_t(nodes[r].pool)] : nullptr;
     const size_t ni = size_t(nodes[r].pooled);
     if (ni == 1) {
         // A node refitted to its one item: every child that takes the item
         // is refitted to the same box, gains nothing and gives it back, and
         // the pruning removes them all, so nothing changes. (The root, sized
         // by the fill, is not such a node and goes the whole way.)
-        const float* b = &rebuilt[size_t(inc[0].index) * 8];
+        const liveitem& b = inc[0];
         bool same = true;
         for (int a = 0; a < 3; ++a) {
-            const float size = (b[4 + a] - b[a]) * 0.5f + 0.5f;
-            same = same && size == h[a] && (b[a] + b[4 + a]) * 0.5f == m[a];
+            const float size = (b.hi[a] - b.lo[a]) * 0.5f + 0.5f;
+            same = same && size == h[a] && (b.lo[a] + b.hi[a]) * 0.5f == m[a];
         }
         if (same) return;
     }
     std::vector<uint32_t>& mask = scratch;
     mask.resize(ni);
-    int32_t count[kProbes] = {};
+    uint32_t held = 0;  // the probes that hold any of the items
 #if defined(__SSE2__)
     __m128 vc[3], vs[3];
     for (int a = 0; a < 3; ++a) {
@@ -542,12 +608,12 @@ void builder::subdividebulk(size_t r)
     }
     const __m128 nosign = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
 #endif
+    // Every item in the tree passed the root's test, so it is a valid one.
     for (size_t i = 0; i < ni; ++i) {
-        const int32_t n = inc[i].index;
         uint32_t in = 0;
-        if (!bulk->valid || bulk->valid[n]) {
-            const float* lo = &bulk->lo[size_t(n) * 3];
-            const float* hi = &bulk->hi[size_t(n) * 3];
+        {
+            const float* lo = inc[i].blo;
+            const float* hi = inc[i].bhi;
 #if defined(__SSE2__)
             // The four intervals of an axis at once; max(b, a) is a < b ? b : a
             // as std::max(a, b) is, NaN included.
@@ -565,7 +631,7 @@ void builder::subdividebulk(size_t r)
 #endif
         }
         mask[i] = table.probes[in];
-        for (uint32_t b = mask[i]; b; b &= b - 1) ++count[__builtin_ctz(b)];
+        held |= mask[i];
     }
 
     // A child for each probe that holds any of the node's items, in probe
@@ -575,32 +641,59 @@ void builder::subdividebulk(size_t r)
         float pos[3], size[3], sphere;
     };
     childbox kbox[kProbes];
-    int32_t kidof[kProbes];
+    int probe[kProbes];  // the children's probes in order
     int32_t nbkid = 0;
-    for (int k = 0; k < kProbes; ++k) {
-        kidof[k] = -1;
-        if (count[k] == 0) continue;
+    for (uint32_t ks = held; ks; ks &= ks - 1) {
+        const int k = __builtin_ctz(ks);
         for (int a = 0; a < 3; ++a) {
             kbox[k].pos[a] = sc[a][kProbeAxes.slot[k][a]];
             kbox[k].size[a] = ss[a][kProbeAxes.slot[k][a]];
         }
         kbox[k].sphere = 0.0f;
-        kidof[k] = nbkid++;
+        probe[nbkid++] = k;
     }
     if (nbkid == 0) return;
 
     // Each child refitted to the items it received.
     auto refitrows = [&](const std::vector<uint32_t>& masks, uint32_t which) {
         bool any[kProbes] = {};
-        const zu_toctreecell* items = &pool[size_t(nodes[r].pool)];
+        const liveitem* items = inc;
         // In item order, as refit() takes them: min(b, lo) is b < lo ? b : lo
         // as std::min(lo, b) is, and max(b, hi) hi < b ? b : hi.
 #if defined(__SSE2__)
+        if (ni <= kSweepItems) {
+            // A few items: each child's box in registers, one sweep a child,
+            // an item not held leaving the box as it was.
+            for (uint32_t ks = held & which; ks; ks &= ks - 1) {
+                const int k = __builtin_ctz(ks);
+                __m128 vlo = _mm_set1_ps(INFINITY), vhi = _mm_set1_ps(-INFINITY);
+                uint32_t took = 0;
+                for (size_t i = 0; i < ni; ++i) {
+                    const uint32_t t = (masks[i] >> k) & 1u;
+                    took |= t;
+                    const __m128 sel = _mm_castsi128_ps(_mm_set1_epi32(-int32_t(t)));
+                    const __m128 nlo = _mm_min_ps(_mm_loadu_ps(items[i].lo), vlo);
+                    const __m128 nhi = _mm_max_ps(_mm_loadu_ps(items[i].hi), vhi);
+                    vlo = _mm_or_ps(_mm_and_ps(sel, nlo), _mm_andnot_ps(sel, vlo));
+                    vhi = _mm_or_ps(_mm_and_ps(sel, nhi), _mm_andnot_ps(sel, vhi));
+                }
+                if (!took) continue;  // an empty child keeps its box, as refit() leaves it
+                float lo[4], hi[4];
+                _mm_storeu_ps(lo, vlo);
+                _mm_storeu_ps(hi, vhi);
+                childbox& kid = kbox[k];
+                for (int a = 0; a < 3; ++a) {
+                    kid.pos[a] = (lo[a] + hi[a]) * 0.5f;
+                    kid.size[a] = (hi[a] - lo[a]) * 0.5f + 0.5f;
+                }
+                kid.sphere = octree_build_length3(kid.size);
+            }
+            return;
+        }
         __m128 vlo[kProbes], vhi[kProbes];
         for (int k = 0; k < kProbes; ++k) vlo[k] = _mm_set1_ps(INFINITY), vhi[k] = _mm_set1_ps(-INFINITY);
         for (size_t i = 0; i < ni; ++i) {
-            const float* b = &rebuilt[size_t(items[i].index) * 8];
-            const __m128 blo = _mm_loadu_ps(b), bhi = _mm_loadu_ps(b + 4);
+            const __m128 blo = _mm_loadu_ps(items[i].lo), bhi = _mm_loadu_ps(items[i].hi);
             for (uint32_t bits = masks[i] & which; bits; bits &= bits - 1) {
                 const int k = __builtin_ctz(bits);
                 any[k] = true;
@@ -616,13 +709,13 @@ void builder::subdividebulk(size_t r)
         for (int k = 0; k < kProbes; ++k)
             for (int a = 0; a < 3; ++a) lo[k][a] = INFINITY, hi[k][a] = -INFINITY;
         for (size_t i = 0; i < ni; ++i) {
-            const float* b = &rebuilt[size_t(items[i].index) * 8];
+            const liveitem& b = items[i];
             for (uint32_t bits = masks[i] & which; bits; bits &= bits - 1) {
                 const int k = __builtin_ctz(bits);
                 any[k] = true;
                 for (int a = 0; a < 3; ++a) {
-                    lo[k][a] = std::min(lo[k][a], b[a]);
-                    hi[k][a] = std::max(hi[k][a], b[4 + a]);
+                    lo[k][a] = std::min(lo[k][a], b.lo[a]);
+                    hi[k][a] = std::max(hi[k][a], b.hi[a]);
                 }
             }
         }
@@ -644,22 +737,25 @@ void builder::subdividebulk(size_t r)
     // the pairs leave the holder of the smallest alone (it is dropped by no
     // pair, and every other is dropped by the pair it makes with it).
     float sphere[kProbes];
-    int probe[kProbes];
-    for (int k = 0; k < kProbes; ++k)
-        if (kidof[k] >= 0) {
-            probe[kidof[k]] = k;
-            sphere[k] = kbox[k].sphere;
-        }
+    for (int a = 0; a < nbkid; ++a) sphere[probe[a]] = kbox[probe[a]].sphere;
+    // The children whose sphere equals another's, and for each the others.
     uint32_t tied = 0;
+    uint32_t twin[kProbes];
+    for (int a = 0; a < nbkid; ++a) twin[probe[a]] = 0;
     for (int a = 0; a < nbkid; ++a)
         for (int b = a + 1; b < nbkid; ++b)
-            if (!(sphere[probe[a]] < sphere[probe[b]]) && !(sphere[probe[a]] > sphere[probe[b]]))
+            if (!(sphere[probe[a]] < sphere[probe[b]]) && !(sphere[probe[a]] > sphere[probe[b]])) {
                 tied |= (1u << probe[a]) | (1u << probe[b]);
+                twin[probe[a]] |= 1u << probe[b];
+                twin[probe[b]] |= 1u << probe[a];
+            }
     uint32_t changed = 0;
     for (size_t i = 0; i < ni; ++i) {
         uint32_t bits = mask[i];
         if (!(bits & (bits - 1))) continue;
-        if (!((bits & tied) & ((bits & tied) - 1))) {
+        bool twins = false;
+        for (uint32_t t = bits & tied; t && !twins; t &= t - 1) twins = (bits & twin[__builtin_ctz(t)]) != 0;
+        if (!twins) {
             int best = __builtin_ctz(bits);
             for (uint32_t rest = bits & (bits - 1); rest; rest &= rest - 1) {
                 const int k = __builtin_ctz(rest);
@@ -674,7 +770,6 @@ void builder::subdividebulk(size_t r)
         for (; bits; bits &= bits - 1) holder[nh++] = __builtin_ctz(bits);
         bool in[kProbes];
         for (int a = 0; a < nh; ++a) in[a] = true;
-        const int32_t number = pool[size_t(nodes[r].pool) + i].index;
         for (int a = 0; a < nh; ++a) {
             if (!in[a]) continue;
             const childbox& ci = kbox[holder[a]];
@@ -686,7 +781,8 @@ void builder::subdividebulk(size_t r)
                 else if (ci.sphere < cj.sphere) dropj = true;
                 else {
                     float d[3];
-                    const float extent = inside(number, cj.pos, cj.size, d) ? octree_build_length3(d) : 0.0f;
+                    const float extent =
+                        insidebox(inc[i].blo, inc[i].bhi, cj.pos, cj.size, d) ? octree_build_length3(d) : 0.0f;
                     if (cj.sphere > extent) dropi = true;
                     else if (cj.sphere < extent) dropj = true;
                 }
@@ -708,8 +804,8 @@ void builder::subdividebulk(size_t r)
 
     // A child that gained nothing gives its items back; the others take them.
     uint32_t keeps = 0;
-    for (int k = 0; k < kProbes; ++k) {
-        if (kidof[k] < 0) continue;
+    for (int c = 0; c < nbkid; ++c) {
+        const int k = probe[c];
         const childbox& kid = kbox[k];
         const float d[3] = {h[0] - kid.size[0], h[1] - kid.size[1], h[2] - kid.size[2]};
         if (!(octree_build_length3(d) <= 0.5f)) keeps |= 1u << k;
@@ -719,7 +815,8 @@ void builder::subdividebulk(size_t r)
         for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) ++kept[__builtin_ctz(bits)];
     const size_t first = nodes.size();
     int32_t rowof[kProbes];
-    for (int k = 0; k < kProbes; ++k) {
+    for (uint32_t ks = keeps; ks; ks &= ks - 1) {
+        const int k = __builtin_ctz(ks);
         rowof[k] = -1;
         if (kept[k] == 0) continue;
         bnode kid;
@@ -729,37 +826,43 @@ void builder::subdividebulk(size_t r)
             kid.size[a] = kbox[k].size[a];
         }
         kid.sphere = kbox[k].sphere;
-        kid.pool = int64_t(pool.size());
-        pool.resize(pool.size() + size_t(kept[k]));
+        kid.pool = int64_t(next.size());
+        kid.live = true;
+        next.resize(next.size() + size_t(kept[k]));
         rowof[k] = int32_t(nodes.size());
         nodes.push_back(std::move(kid));
-        nodes[r].child.push_back(rowof[k]);
+        // The children are made together, one row after the other.
+        if (nodes[r].nbkids == 0) nodes[r].kidfirst = rowof[k];
+        ++nodes[r].nbkids;
     }
-    const size_t from = size_t(nodes[r].pool);
+    // The children take their items; the node keeps the others, settled.
+    const size_t from = pool.size();
     for (size_t i = 0; i < ni; ++i) {
-        const zu_toctreecell cell = pool[from + i];
-        for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) {
+        const uint32_t took = mask[i] & keeps;
+        if (!took) {
+            const int32_t n = inc[i].index;
+            pool.push_back({n, itemat(n)});
+            continue;
+        }
+        for (uint32_t bits = took; bits; bits &= bits - 1) {
             bnode& kid = nodes[size_t(rowof[__builtin_ctz(bits)])];
-            pool[size_t(kid.pool) + size_t(kid.pooled++)] = cell;
+            next[size_t(kid.pool) + size_t(kid.pooled++)] = inc[i];
         }
     }
-    {
-        size_t w = 0;
-        for (size_t i = 0; i < ni; ++i)
-            if (!(mask[i] & keeps)) pool[from + w++] = pool[from + i];
-        nodes[r].pooled = int32_t(w);
-    }
+    nodes[r].pool = int64_t(from);
+    nodes[r].pooled = int32_t(pool.size() - from);
+    nodes[r].live = false;
 
     for (size_t k = first; k < nodes.size(); ++k) {
         const bnode& kid = nodes[k];
         for (int32_t c = 0; c < kid.pooled; ++c) {
-            const zu_toctreecell& cell = pool[size_t(kid.pool) + size_t(c)];
+            const liveitem& it = next[size_t(kid.pool) + size_t(c)];
             float d[3];
-            if (!inside(cell.index, kid.pos, kid.size, d))
+            if (!insidebox(it.blo, it.bhi, kid.pos, kid.size, d))
                 zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
         }
     }
-    if (!nodes[r].holds() && nodes[r].child.empty()) prunetree();
+    if (!nodes[r].holds() && !nodes[r].haskids()) prunetree();
 }
 
 zu_toctree* builder::record(int32_t nblevel)
@@ -786,12 +889,14 @@ zu_toctree* builder::record(int32_t nblevel)
         n.sizey = b.size[1];
         n.sizez = b.size[2];
         n.sphere = b.sphere;
-        if (!b.child.empty()) {
+        if (b.haskids()) {
             void* c = nullptr;
-            ok = zu_array_createdebug(&n.nbchild, &c, int32_t(sizeof(zu_toctreecell)), int32_t(b.child.size()),
-                                      kSource, __LINE__) != nullptr;
+            const int32_t nkids = b.nbkids > 0 ? b.nbkids : int32_t(b.child.size());
+            ok = zu_array_createdebug(&n.nbchild, &c, int32_t(sizeof(zu_toctreecell)), nkids, kSource, __LINE__) !=
+                 nullptr;
             n.child = static_cast<zu_toctreecell*>(c);
-            for (int32_t k = 0; ok && k < n.nbchild; ++k) n.child[k].index = b.child[size_t(k)];
+            for (int32_t k = 0; ok && k < n.nbchild; ++k)
+                n.child[k].index = b.nbkids > 0 ? b.kidfirst + k : b.child[size_t(k)];
         }
         const zu_toctreecell* items = b.pool >= 0 ? (b.pooled > 0 ? &pool[size_t(b.pool)] : nullptr) : b.include.data();
         const int32_t nitems = b.pool >= 0 ? b.pooled : int32_t(b.include.size());
@@ -841,8 +946,12 @@ zu_toctree* zu_octree_new(zu_toctreeinsertcallback callback, void* user, float x
             any = true;
             b.subdivide(r);
         }
+        if (b.bulk) b.endpass();
         if (!any) break;  // no row of this level: the passes below have nothing either
     }
+    // The rows the last pass made keep their items.
+    for (size_t r = 0; r < b.nodes.size(); ++r)
+        if (b.nodes[r].live) b.settle(r);
     if (b.nodes.size() < 2) return nullptr;
     zu_toctree* t = b.record(nblevel);
     if (!t) return nullptr;
