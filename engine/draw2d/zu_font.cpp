@@ -119,10 +119,22 @@ void measure(zu_tfont* font, zu_tbitmap* sheet)
 
 zu_tglobalfont* ptr_tglobalfont = &s_globalfont;
 
+namespace {
+// The change counts: outside the record, never reset (a reset bringing an
+// older count back would let a reader take a changed font for the one it
+// measured).
+uint64_t s_measurechanges = 0;
+uint64_t s_spacingchanges = 0;
+}  // namespace
+
+uint64_t zu_font_getmeasurechanges() { return s_measurechanges; }
+uint64_t zu_font_getspacingchanges() { return s_spacingchanges; }
+
 // --- module ---
 
 void zu_font_install()
 {
+    ++s_measurechanges;
     zu_tglobalfont& s = *ptr_tglobalfont;
     if (s.fonts) zu_font_uninstall();
     s.fonts = zu_xarray_newdynamicfreelistdebug(sizeof(zu_tfont), ZU_FONT_SRC, __LINE__);
@@ -136,6 +148,7 @@ void zu_font_install()
 
 void zu_font_uninstall()
 {
+    ++s_measurechanges;
     zu_tglobalfont& s = *ptr_tglobalfont;
     zu_mem_deallocdebug(s.effects, ZU_FONT_SRC, __LINE__);
     if (s.fonts)
@@ -163,6 +176,7 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
 {
     zu_tglobalfont& s = *ptr_tglobalfont;
     if (!s.fonts) return nullptr;
+    ++s_measurechanges;
     if (type < ZU_FONT_FIXED || type > ZU_FONT_MATERIALPROPORTIONAL) {
         font_sayerror("unknown font type");
         return nullptr;
@@ -232,6 +246,7 @@ zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, 
 
 void zu_font_free(zu_tfont* font)
 {
+    ++s_measurechanges;
     if (!zu_owner_release(font)) return;
     releaserecord(font);
     zu_owner_notify(font);
@@ -281,6 +296,7 @@ zu_tfont* zu_font_getnextfont(zu_tfont* font)
 
 void zu_font_linkfont(zu_tfont* font, zu_tfont* other)
 {
+    ++s_measurechanges;
     if (!font || !other || font == other) return;
     zu_tfont** l = linked(font);
     for (int32_t i = 0; i < nblinked(font); i++)
@@ -292,6 +308,7 @@ void zu_font_linkfont(zu_tfont* font, zu_tfont* other)
 
 void zu_font_unlinkfont(zu_tfont* font, zu_tfont* other)
 {
+    ++s_measurechanges;
     if (!font || !other) return;
     zu_tfont** l = linked(font);
     for (int32_t i = 0; i < nblinked(font); i++)
@@ -378,6 +395,7 @@ int32_t zu_font_getproportionnalstartx(zu_tfont* font, int32_t character)
 
 void zu_font_setproportionnalstartx(zu_tfont* font, int32_t character, int32_t x)
 {
+    ++s_measurechanges;
     zu_tfontglyph* g = zu_font_glyph(font, character);
     if (!g) return;
     const int32_t cw = font->charsizex;
@@ -396,6 +414,7 @@ int32_t zu_font_getproportionnalsizex(zu_tfont* font, int32_t character)
 
 void zu_font_setproportionnalsizex(zu_tfont* font, int32_t character, int32_t width)
 {
+    ++s_measurechanges;
     if (!font) return;
     if (character == 32) zu_font_setspacesizex(font, width);
     zu_tfontglyph* g = zu_font_glyph(font, character);
@@ -408,6 +427,7 @@ void zu_font_setproportionnalsizex(zu_tfont* font, int32_t character, int32_t wi
 int32_t zu_font_getspacesizex(zu_tfont* font) { return font ? font->spacesizex : 0; }
 void zu_font_setspacesizex(zu_tfont* font, int32_t width)
 {
+    ++s_measurechanges;
     if (!font) return;
     if (width > font->charsizex) width = font->charsizex;
     if (width < 0) width = 0;
@@ -430,7 +450,9 @@ void zu_font_setitalicoffset(float offset) { ptr_tglobalfont->italicoffset = off
 int32_t zu_font_getsymbolspacing(zu_tfont* font) { return font ? font->symbolspacing : 0; }
 void zu_font_setsymbolspacing(zu_tfont* font, int32_t pixels)
 {
-    if (font) font->symbolspacing = pixels;
+    if (!font || font->symbolspacing == pixels) return;
+    font->symbolspacing = pixels;
+    ++s_spacingchanges;
 }
 
 // --- effect table ---

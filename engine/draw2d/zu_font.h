@@ -43,6 +43,14 @@
 //   source + cell height), not to the last texel's own coordinates: a
 //   sampler that truncates would never reach that column and row, and an
 //   "o" would print as a "c".
+// - Two change counts live outside the module's record and only grow, for
+//   the program's life: a reader keeps a count and knows nothing it
+//   measured with changed while the count is the same (an install or a
+//   reset must not bring an older count back). The first counts what a
+//   text's width in font pixels depends on besides the fonts' symbol
+//   spacing: a font made or freed, a link made or undone, a glyph's left
+//   edge or width and a space's width set; the second counts the symbol
+//   spacings that changed value.
 // - The uninstall releases what the listed fonts hold (glyph cells, linked
 //   fonts, the glyph sheets of types 0 and 1) with the list, without calling
 //   their owners' delete callbacks; the owners are expected to have freed
@@ -142,6 +150,9 @@ void zu_font_reset();
 // Lends the modules below that print with fonts the printer of the
 // localizer's subtitles.
 void zu_font_link();
+// The change counts (see above): measures and symbol spacings.
+uint64_t zu_font_getmeasurechanges();
+uint64_t zu_font_getspacingchanges();
 
 // --- records ---
 zu_tfont* zu_font_new(const char* name, zu_tbitmap* bitmap, zu_tworld3d* world, const char* materialname,

@@ -1,5 +1,6 @@
 #include "WGFont.h"
 
+#include <algorithm>
 #include <string>
 
 #include "WGContext.h"
@@ -20,8 +21,11 @@ constexpr const char* kFontExtension = ".cfg";
 
 }  // namespace
 
-WGFont::WGFont() : m_pFonts(new zu_xarraytemplate<IndexedFont>())
+WGFont::WGFont()
+    : m_pFonts(new zu_xarraytemplate<IndexedFont>()), m_uMemoChanges(zu_font_getmeasurechanges()),
+      m_uSpacingZeroAt(0), m_bSpacingZero(0)
 {
+    for (MeasureMemo& m : m_aMemo) m.index = -1;
     const char* directory = WGContext_GetDirectory();
     if (!directory) return;
 
@@ -141,10 +145,15 @@ void WGFont::SetSymbolSpacing(int32_t pixels)
         // An array record holds its cells one after another (every measure
         // sets every font twice: no search per cell).
         auto* fonts = static_cast<IndexedFont*>(m_pFonts->getcellfirst(0));
-        for (int32_t i = 0; fonts && i < n; i++) fonts[i].font->setsymbolspacing(pixels);
-        return;
+        if (!fonts) return;
+        for (int32_t i = 0; i < n; i++) fonts[i].font->setsymbolspacing(pixels);
+    } else {
+        for (int32_t i = 0; i < n; i++) (*m_pFonts)[i]->font->setsymbolspacing(pixels);
     }
-    for (int32_t i = 0; i < n; i++) (*m_pFonts)[i]->font->setsymbolspacing(pixels);
+    if (pixels == 0) {
+        m_uSpacingZeroAt = zu_font_getspacingchanges();
+        m_bSpacingZero = 1;
+    }
 }
 
 void WGFont::SetFontSpaceSizeX(zu_string name, int32_t pixels)
@@ -157,16 +166,58 @@ float WGFont::GetUnicodeTextPixelSize(zu_string name, const char16_t* text, int3
     return GetUnicodeTextPixelSize(GetFontIndex(name), text, spacing);
 }
 
+WGFont::MeasureMemo& WGFont::MemoSlot(int32_t index, const char16_t* text, int32_t spacing, int32_t* length)
+{
+    // FNV-1a of the key.
+    uint32_t h = (2166136261u ^ uint32_t(index)) * 16777619u;
+    h = (h ^ uint32_t(spacing)) * 16777619u;
+    int32_t n = 0;
+    for (; text[n]; ++n) {
+        if (n == kWGFontMemoChars) {
+            *length = -1;
+            return m_aMemo[0];
+        }
+        h = (h ^ uint32_t(uint16_t(text[n]))) * 16777619u;
+    }
+    *length = n;
+    return m_aMemo[(h ^ (h >> 16)) & uint32_t(kMemoSlots - 1)];
+}
+
 float WGFont::GetUnicodeTextPixelSize(int32_t index, const char16_t* text, int32_t spacing)
 {
     IndexedFont* f = GetIndexedFont(index);
     if (!f || !text) return 0.0f;
+
+    // A change to any font's glyphs, spaces or links forgets every measure.
+    const uint64_t changes = zu_font_getmeasurechanges();
+    if (changes != m_uMemoChanges) {
+        for (MeasureMemo& m : m_aMemo) m.index = -1;
+        m_uMemoChanges = changes;
+    }
+    int32_t length = -1;
+    MeasureMemo& memo = MemoSlot(index, text, spacing, &length);
+    // Remembered, with every font's spacing still the 0 this registry set:
+    // the full measure would set them to the spacing and back to 0 and count
+    // the same pixels.
+    if (length >= 0 && m_bSpacingZero && m_uSpacingZeroAt == zu_font_getspacingchanges() && memo.index == index &&
+        memo.spacing == spacing && memo.length == length &&
+        std::equal(text, text + length, static_cast<const char16_t*>(memo.text)))
+        return f->font->pixeltoscreenx(float(memo.pixels));
+
     // Characters a font lacks may come from another: every font measures with
     // the same spacing.
     SetSymbolSpacing(spacing);
     const int32_t pixels = f->font->unicodegettextsize(text);
     const float result = f->font->pixeltoscreenx(float(pixels));
     SetSymbolSpacing(0);
+    // Only a font without links measures every character itself.
+    if (length >= 0 && zu_font_getnblinkedfont(f->font->getbaseclass()) == 0) {
+        memo.index = index;
+        memo.spacing = spacing;
+        memo.length = length;
+        memo.pixels = pixels;
+        std::copy(text, text + length, memo.text);
+    }
     return result;
 }
 

@@ -19,6 +19,14 @@
 // - A description the reader refuses (see WGUtils::LoadFontData) leaves the
 //   font unregistered; a description whose engine font cannot be made gives
 //   -1 from InsertFontWrapper.
+// - One-line measures of short texts (at most kWGFontMemoChars characters)
+//   with a font that links no other are remembered by font, spacing and
+//   characters (the text's own, not its address: callers rewrite their
+//   buffers in place). A remembered width is answered only while the engine
+//   reports no change to any font's glyphs, spaces, links or set (its
+//   measure change count) and no symbol spacing changed since this registry
+//   last set every font's spacing to 0: the fonts then are as the measure
+//   left them, so the answer and the state after it are the full measure's.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -32,6 +40,9 @@
 struct FontConfigData;
 struct zu_vector2d;
 class zu_font;
+
+// Characters of the longest text whose one-line measure is remembered.
+constexpr int32_t kWGFontMemoChars = 15;
 
 class WGFont : public zu_singleton<WGFont>, public WGAlloc {
 public:
@@ -95,7 +106,24 @@ public:
                       AlignType align);
 
 private:
+    // A remembered one-line measure in font pixels.
+    struct MeasureMemo {
+        int32_t index;  // -1: empty
+        int32_t spacing;
+        int32_t pixels;
+        int32_t length;
+        char16_t text[kWGFontMemoChars];
+    };
+    static constexpr int32_t kMemoSlots = 256;  // a power of 2
+
     IndexedFont* GetIndexedFont(int32_t index);
+    // The slot of a measure's key; length -1 when the text is too long to
+    // remember.
+    MeasureMemo& MemoSlot(int32_t index, const char16_t* text, int32_t spacing, int32_t* length);
 
     zu_xarraytemplate<IndexedFont>* m_pFonts;  // in registration order
+    MeasureMemo m_aMemo[kMemoSlots];
+    uint64_t m_uMemoChanges;    // the engine's measure change count the memo holds for
+    uint64_t m_uSpacingZeroAt;  // the spacing change count when every font was last set to 0
+    int32_t m_bSpacingZero;     // 0 until every font's spacing was set to 0 once
 };

@@ -2,6 +2,8 @@
 // descriptions, the indices they get, the fonts refused, measuring and
 // wrapping 16-bit text, the sizes and shared settings, printing; and the
 // debug printer that prints nothing.
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,6 +214,105 @@ TEST_F(Fonts, MeasuringOneLine)
     EXPECT_FLOAT_EQ(fonts->GetUnicodeTextPixelSize("Nobody", u"AB", 1), 0.0f);
     fonts->SetFontSize(0, 16.0f, 20.0f);
     EXPECT_FLOAT_EQ(fonts->GetUnicodeTextPixelSize(0, u"ABC", 0), 48.0f);
+}
+
+// A text's width worked out from the fonts' fields alone, reading them
+// without setting anything: each character's advance in the font that
+// supplies it (the font itself for a space or its own range, else the last
+// linked font holding it, else a missing character at the space's width),
+// plus the measure's spacing in a registered font or the font's own spacing
+// in one the registry does not hold.
+float plainWidth(zu_tfont* font, const char16_t* text, int32_t spacing, const std::vector<zu_tfont*>& registered)
+{
+    if (!font || !text) return 0.0f;
+    const auto holds = [](zu_tfont* f, uint32_t ch) {
+        return int64_t(ch) >= zu_font_getstartchar(f) && int64_t(ch) < int64_t(zu_font_getstartchar(f)) + zu_font_getnbchar(f);
+    };
+    int64_t size = 0;
+    for (int32_t i = 0; i < ZU_FONT_MAXTEXT && text[i]; ++i) {
+        const uint32_t ch = uint16_t(text[i]);
+        zu_tfont* from = font;
+        bool missing = false;
+        if (ch != 32 && !holds(font, ch)) {
+            missing = true;
+            for (int32_t l = zu_font_getnblinkedfont(font) - 1; l >= 0; --l)
+                if (holds(zu_font_getlinkedfont(font, l), ch)) {
+                    from = zu_font_getlinkedfont(font, l);
+                    missing = false;
+                    break;
+                }
+        }
+        int64_t advance = zu_font_getspacesizex(from);
+        if (ch != 32 && !missing) {
+            const int32_t type = zu_font_gettype(from);
+            advance = type == ZU_FONT_PROPORTIONAL || type == ZU_FONT_MATERIALPROPORTIONAL
+                          ? zu_font_getproportionnalsizex(from, int32_t(ch))
+                          : zu_font_getcharsizex(from);
+        }
+        const bool listed = std::find(registered.begin(), registered.end(), from) != registered.end();
+        size += advance + (listed ? spacing : zu_font_getsymbolspacing(from));
+    }
+    return zu_font_pixeltoscreenx(font, float(int32_t(size)));
+}
+
+// Measures are remembered by the text's characters: a registry measuring
+// short texts over and over, buffers rewritten in place, while glyph and
+// space widths, links, sizes and spacings set on the engine fonts behind its
+// back change, answers every time as the fonts' fields say, and leaves every
+// registered font's spacing at 0 (a font it does not hold keeps its own).
+TEST_F(Fonts, RememberedMeasuresFollowEveryFontChange)
+{
+    writeList({"Title", "Body"});
+    WGFont* fonts = registry();
+    ASSERT_EQ(fonts->InsertFontWrapper("Flat", FontConfigData{32, 96, 16, 16, 8.0f, 10.0f, 16, 1, 0}), 2);
+    std::vector<zu_tfont*> registered = {zu_font_getnamedfont("Title"), zu_font_getnamedfont("Body"),
+                                         zu_font_getnamedfont("Flat")};
+    // A font of accented letters the registry does not hold, to be linked.
+    zu_tfont* extra = zu_font_new("Extra", nullptr, zu_base_getworld3d(level->getbaseclass()), "NoDescription", 160,
+                                  64, 16, 16, 8.0f, 10.0f, 16, ZU_FONT_MATERIALPROPORTIONAL);
+    ASSERT_NE(extra, nullptr);
+    std::vector<zu_tfont*> all = registered;
+    all.push_back(extra);
+
+    std::mt19937 rng(96);
+    const auto pick = [&](int32_t n) { return int32_t(rng() % uint32_t(n)); };
+    const char16_t alphabet[] = {u'A', u'B', u' ', u'i', char16_t(0xA5), char16_t(0xE9), char16_t(0x2030)};
+    char16_t text[24] = {};
+    int32_t measured = 0;
+    for (int32_t step = 0; step < 6000; ++step) {
+        zu_tfont* some = all[size_t(pick(int32_t(all.size())))];
+        switch (pick(40)) {
+        case 0: zu_font_setspacesizex(some, pick(17)); break;
+        case 1: zu_font_setproportionnalsizex(some, int32_t(alphabet[pick(7)]), pick(17)); break;
+        case 2: zu_font_setproportionnalstartx(some, int32_t(alphabet[pick(7)]), pick(17)); break;
+        case 3: zu_font_setsymbolspacing(some, pick(5) - 1); break;
+        case 4: zu_font_linkfont(registered[size_t(pick(3))], extra); break;
+        case 5: zu_font_unlinkfont(registered[size_t(pick(3))], extra); break;
+        case 6: fonts->SetFontSize(pick(3), float(1 + pick(8)), 5.0f); break;
+        case 7: fonts->SetSymbolSpacing(pick(3)); break;
+        default: {
+            // A short text, now and then too long to be remembered.
+            const int32_t length = pick(8) == 0 ? 14 + pick(4) : pick(4);
+            for (int32_t i = 0; i < length; ++i) text[i] = alphabet[pick(pick(3) == 0 ? 7 : 3)];
+            text[length] = 0;
+            const int32_t index = pick(8) == 0 ? pick(5) - 1 : pick(3);
+            const int32_t spacing = pick(4) == 0 ? pick(4) - 1 : 0;
+            std::vector<int32_t> own;
+            for (zu_tfont* f : all) own.push_back(zu_font_getsymbolspacing(f));
+            const float width = fonts->GetUnicodeTextPixelSize(index, text, spacing);
+            zu_tfont* font = index >= 0 && index < 3 ? registered[size_t(index)] : nullptr;
+            ASSERT_EQ(width, plainWidth(font, text, spacing, registered)) << "step " << step;
+            for (size_t f = 0; f < all.size(); ++f) {
+                // A font not registered, or a measure that did nothing, keeps its spacing.
+                const int32_t expected = all[f] == extra || !font ? own[f] : 0;
+                ASSERT_EQ(zu_font_getsymbolspacing(all[f]), expected) << "step " << step << " font " << f;
+            }
+            ++measured;
+        }
+        }
+    }
+    EXPECT_GT(measured, 4000);
+    zu_font_free(extra);
 }
 
 // Lines of a text wrapped to a width, times the glyph height.

@@ -5,6 +5,8 @@
 // Two fonts on the recording back end: Title (12-texel cells printed 3 x 5)
 // and Body (16-texel cells printed 8 x 10).
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,47 @@ TEST_F(WGLabelTest, OneLineMeasuresItsText)
         EXPECT_FLOAT_EQ(q[0].y[3] - q[0].y[0], c.sy);
         EXPECT_FLOAT_EQ(q[1].x[0] - q[0].x[0], c.advance);
         EXPECT_EQ(q[0].alpha, 255);
+    }
+}
+
+// The measure follows every change of what it depends on: the text
+// rewritten in the same buffer, the font, the size, the label's spacing, the
+// font's space width, and a spacing set on the engine font behind the
+// label's back (the measure counts its own and leaves every font at 0).
+// Title prints its 12-texel cells 3 units wide at 3 x 5, Body its 16-texel
+// cells; fixed fonts, spaces 12 and 4 texels wide.
+TEST_F(WGLabelTest, MeasureFollowsTextFontAndSizeChanges)
+{
+    zu_font_setspacesizex(body(), 4);
+    char16_t text[8] = u"1 1";
+    WGLabel l;
+    WGLabel::Desc d = desc(text);
+    ASSERT_EQ(l.Create(&d), 1);
+    EXPECT_FLOAT_EQ(l.GetWidth(), 9.0f);  // 36 texels at a quarter
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        float width;
+    } steps[] = {
+        {"text rewritten", [&] { std::memcpy(text, u"1 11", sizeof(u"1 11")); l.SetText(text, 1, 0, -1.0f); }, 12.0f},
+        {"same text again", [&] { l.SetText(text, 1, 0, -1.0f); }, 12.0f},
+        {"font", [&] { l.SetFontName("Body"); }, 9.75f},  // 16 + 4 + 16 + 16 texels at 3/16
+        {"size", [&] { l.SetFontSize(zu_vector2d(6.0f, 10.0f)); }, 19.5f},
+        {"space width", [&] { zu_font_setspacesizex(body(), 8); l.SetText(text, 1, 0, -1.0f); }, 21.0f},
+        {"engine spacing", [&] { zu_font_setsymbolspacing(body(), 5); l.SetText(text, 1, 0, -1.0f); }, 21.0f},
+        {"label spacing", [&] { l.m_iSymbolSpacing = 2; l.SetText(text, 1, 0, -1.0f); }, 24.0f},  // 56 + 4 x 2 texels
+        {"font back", [&] { l.SetFontName("Title"); }, 28.0f},  // 48 + 8 texels at 1/2
+        {"text shorter", [&] { std::memcpy(text, u"1 1", sizeof(u"1 1")); l.SetText(text, 1, 0, -1.0f); }, 21.0f},
+        {"label spacing off", [&] { l.m_iSymbolSpacing = 0; l.SetText(text, 1, 0, -1.0f); }, 18.0f},
+        {"space back", [&] { zu_font_setspacesizex(title(), 6); l.SetText(text, 1, 0, -1.0f); }, 15.0f},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_FLOAT_EQ(l.GetWidth(), step.width) << step.what;
+        EXPECT_FLOAT_EQ(l.m_fCenterX, 20.0f + step.width / 2) << step.what;
+        EXPECT_EQ(zu_font_getsymbolspacing(title()), 0) << step.what;
+        EXPECT_EQ(zu_font_getsymbolspacing(body()), 0) << step.what;
     }
 }
 
