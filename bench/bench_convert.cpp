@@ -9,18 +9,28 @@
 // - BM_ExportAxa: a scene of 10 spheres written as a script (into a memory
 //   file) beside a plain formatter writing the same lines with snprintf from
 //   the same accessors; target 1.5x.
+// - BM_RoomImport: the data build's import of the game's rooms, each scene
+//   script under data/scenes converted into its level as the forge makes it
+//   (read from its file untimed); the time of all rooms and of one on
+//   average, no reference.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "zu_benchcompare.h"
 #include "zu_converter3d.h"
+#include "zu_base.h"
 #include "zu_converter3d_internal.h"
 #include "zu_file.h"
 #include "zu_filememory.h"
+#include "zu_forgegame.h"
 #include "zu_importer3d.h"
 #include "zu_modules.h"
 #include "zu_obj3d.h"
@@ -241,5 +251,49 @@ void BM_ExportAxa(benchmark::State& state)
     zu_scn3d_free(scene);
 }
 BENCHMARK(BM_ExportAxa)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rooms' scripts as the data build reads them.
+struct RoomScript {
+    std::string name, text;
+};
+std::vector<RoomScript> roomscripts()
+{
+    std::vector<ForgeGameLevel> levels = zu_forgegame_levels();
+    levels.push_back(zu_forgegame_roomlevel());
+    std::vector<RoomScript> rows;
+    for (const ForgeGameLevel& l : levels) {
+        std::ifstream in(std::string(ZU_DATA_DIR) + "/" + zu_forgegame_levelscript(l.name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        rows.push_back({l.name, text.str()});
+    }
+    return rows;
+}
+
+void BM_RoomImport(benchmark::State& state)
+{
+    setup();
+    const std::vector<RoomScript> rooms = roomscripts();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const RoomScript& r : rooms) {
+            zu_tbase* level = zu_forgegame_level(r.name.c_str(), r.text);
+            if (!level) {
+                state.SkipWithError(("the room " + r.name + " could not be imported").c_str());
+                return;
+            }
+            zu_base_free(level);
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        seconds += s;
+    }
+    const double runs = double(state.iterations());
+    state.counters["rooms"] = double(rooms.size());
+    state.counters["ms_all_rooms"] = 1000.0 * seconds / runs;
+    state.counters["ms_per_room"] = 1000.0 * seconds / runs / double(rooms.size());
+}
+BENCHMARK(BM_RoomImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Scene scripts from bytes: read into an importer, its settings field
 // brought into step, converted at optimisation level 0 without target files,
 // the scene written as a script again and that script read back.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,17 @@ void zu_fuzz_seeds(std::vector<std::vector<uint8_t>>& seeds)
     zu_scn3d_free(scene);
     seeds.push_back(zu_fuzz_readbytes("seed.axa"));
     zu_file_reset();
+    // The disc's room scripts, in the order of their names.
+    std::vector<std::filesystem::path> rooms;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(ZU_FUZZ_AXASCENES, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".axa") rooms.push_back(it->path());
+    std::sort(rooms.begin(), rooms.end());
+    for (const std::filesystem::path& room : rooms) {
+        std::ifstream in(room, std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 }
 
 // Every input runs a conversion: a few cuts and flips of each seed.
