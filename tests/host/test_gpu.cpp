@@ -23,16 +23,23 @@ protected:
         Frame();
     }
 
-    // The EFB, matrices, viewport and scissor of every test, the EFB cleared.
-    static void Frame()
+    // An EFB of the size with identity matrices, the viewport and scissor
+    // over all of it.
+    static void Frame(int32_t width, int32_t height)
     {
-        host::gfxSetEfbSize(kSide, kSide);
+        host::gfxSetEfbSize(width, height);
         const float identity4[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
         const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
         host::gpuSetProjection(identity4);
         host::gpuSetPositionMatrix(identity3);
-        host::gpuSetViewport(0, 0, kSide, kSide);
-        host::gpuSetScissor(0, 0, kSide, kSide);
+        host::gpuSetViewport(0, 0, width, height);
+        host::gpuSetScissor(0, 0, width, height);
+    }
+
+    // The EFB, matrices, viewport and scissor of every test, the EFB cleared.
+    static void Frame()
+    {
+        Frame(kSide, kSide);
         clear(0xFF000000u);
     }
 
@@ -950,13 +957,7 @@ TEST_F(HostGpu, BandsOfFacesOneAfterAnotherMatchOneThread)
     const host::GpuTexture texture{image.data(), image.size(), 16, 16, host::GpuFormat::kRgb5a3};
     auto draw = [&](int32_t threads) {
         host::gpuReset();
-        host::gfxSetEfbSize(kWidth, kHeight);
-        const float identity4[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-        const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        host::gpuSetProjection(identity4);
-        host::gpuSetPositionMatrix(identity3);
-        host::gpuSetViewport(0, 0, kWidth, kHeight);
-        host::gpuSetScissor(0, 0, kWidth, kHeight);
+        Frame(kWidth, kHeight);
         host::gpuSetThreads(threads);
         host::gfxSetCopyClear(0xFF203040u, 0xFFFFFF);
         host::gfxCopyDisplay(nullptr, true);
