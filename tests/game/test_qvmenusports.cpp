@@ -3,8 +3,11 @@
 // way on with and without an answer, the value stored whichever way the
 // screen is left; the goal recommended from height, weight, sports and age,
 // the star beside it, the marks of the pointer and the choice, the goal
-// stored; user data outside the tables ignored.
+// stored; user data outside the tables and check box values naming no
+// answer ignored.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "QVCoach.h"
 #include "QVMenuStateSports.h"
@@ -147,6 +150,36 @@ TEST_F(QVMenuSportsTest, AnswersOutsideTheBoxesAreIgnored)
                                                      WGInput::WII_BUTTON_A, nullptr),
               1);
     EXPECT_EQ(WGExclusiveButton::GetGroupValue(0), 1);
+}
+
+// A check box whose value (from the screen file) names no answer colours
+// none, whether its chosen state changes by the callback or by the group.
+TEST_F(QVMenuSportsTest, BoxValuesOutsideTheAnswersColourNothing)
+{
+    QVMenuStateSports* s = OpenSports(1);
+    auto colours = [s] {
+        std::string c;
+        for (WGWidget* answer : s->m_apAnswers) c += Rgb(answer->GetColor()) + ";";
+        return c;
+    };
+    const std::string before = colours();
+    WGExclusiveButton* box = s->m_apBoxes[3];
+    for (int32_t value : {5, -2, 100000, INT32_MIN}) {
+        SCOPED_TRACE(value);
+        box->m_iValue = value;
+        EXPECT_EQ(QVMenuStateSports::FocusCallback(box, 1), 1);
+        EXPECT_EQ(QVMenuStateSports::FocusCallback(box, 0), 1);
+        EXPECT_EQ(colours(), before);
+    }
+    // The group takes that value: the chosen box lets its answer go, the
+    // box carrying the value colours nothing.
+    box->m_iValue = 100000;
+    WGExclusiveButton::SetGroupValue(0, 100000);
+    Step();
+    EXPECT_EQ(box->IsSelected(), 1);
+    EXPECT_EQ(s->m_apBoxes[1]->IsSelected(), 0);
+    for (int32_t i = 0; i < QVMenuStateSports::kAnswers; i++)
+        EXPECT_EQ(Rgb(s->m_apAnswers[i]->GetColor()), "18,13,17") << i;
 }
 
 class QVMenuSuggestionTest : public QVMenuCreationRig {
