@@ -12,6 +12,7 @@
 
 #include "QVException.h"
 #include "QVGUIProfile.h"
+#include "QVGame.h"
 #include "QVMenuStateMemory.h"
 #include "QVMenuStateSelectProfile.h"
 #include "QVMenuStateSetName.h"
@@ -22,6 +23,7 @@
 #include "WGSprite.h"
 #include "qvmenuprofile_rig.h"
 #include "qvplayer_rig.h"
+#include "zu_testfixture.h"
 #include "zu_testkeyfile.h"
 
 namespace {
@@ -118,6 +120,16 @@ TEST_F(QVMenuCardsTest, LiftRisesInTwentyThreeFramesAndOneCardIsSelected)
     EXPECT_GE(b->GetLift(), 0.77f);
     EXPECT_LE(a->GetLift(), 0.59f + 1e-4f);
     QVGUIProfile::ResetSelected();
+    EXPECT_EQ(QVGUIProfile::GetSelected(), -1);
+}
+
+// The selected card is a class-wide static: the module table's reset (the
+// game's row, reached through every test's and the game's reset) forgets it.
+TEST(QVMenuCardSelection, TheModuleResetForgetsTheSelectedCard)
+{
+    QVGame_link();
+    QVGUIProfile::g_iSelectedProfile = 2;
+    zu_test_resetall();
     EXPECT_EQ(QVGUIProfile::GetSelected(), -1);
 }
 
