@@ -59,6 +59,9 @@ struct liveitem {
     float blo[3], bhi[3];
     int32_t index;
     int32_t unused;
+    // Rows are made to be written over: growing the rows leaves them as
+    // they are.
+    liveitem() {}
 };
 
 // Whether the owner's box (lo, hi) lies inside the box (c, h), as mode 0
@@ -82,6 +85,13 @@ struct builder {
     // questions below are answered here, as the owner would answer them.
     const zu_toctreeitemboxes* bulk = nullptr;
     std::vector<uint32_t> scratch;  // subdividebulk()'s probe sets, one an item
+    std::vector<uint16_t> sides;    // and the intervals each item lies in
+    // What the deduplication decided for a set of intervals in this node
+    // (its holders depend on nothing else): valid where the stamp is the
+    // node's.
+    std::vector<uint32_t> decidedstamp, decided;
+    std::vector<uint32_t> walkedstamp, walked, walkedasked;  // the same for the pairwise walk (see splitbulk())
+    uint32_t stamp = 0;
     std::vector<zu_toctreecell> pool;  // the settled rows' items with the owner's boxes
     // The items of the rows of the pass's level (live) and of the rows it
     // makes (next), which are the next pass's.
@@ -162,6 +172,11 @@ void builder::usebulk()
     const auto* b = static_cast<const zu_toctreeitemboxes*>(callback(&x, &y, &z, &r, &n, user, 3, 0.0f, 0.0f, 0.0f));
     if (!b || b->count < 0 || (b->count > 0 && (!b->lo || !b->hi || !b->first || b->stride <= 0))) return;
     bulk = b;
+    decidedstamp.assign(size_t(1) << 12, 0u);
+    decided.assign(size_t(1) << 12, 0u);
+    walkedstamp.assign(size_t(1) << 12, 0u);
+    walked.assign(size_t(1) << 12, 0u);
+    walkedasked.assign(size_t(1) << 12, 0u);
     // Every item takes a row at most (items held twice add a few).
     nodes.reserve(size_t(b->count) + 1);
     pool.reserve(size_t(b->count));
@@ -189,7 +204,9 @@ void builder::fillroot(const float c[3], const float h[3])
                 it.blo[a] = lo;
                 it.bhi[a] = hi;
             }
+            it.lo[3] = it.hi[3] = 0.0f;
             it.index = n;
+            it.unused = 0;
             live.push_back(it);
             const float r = octree_build_length3(d);
             if (r > root.sphere) root.sphere = std::min(r, hlength);
@@ -562,6 +579,64 @@ void builder::endpass()
     next.clear();
 }
 
+// The children's boxes as a node's subdivision refits them.
+struct childbox {
+    float pos[3], size[3], sphere;
+};
+
+// deduplicate()'s pairwise walk over one item's holders (bit k for child k,
+// in child order): the item leaves the child of the larger sphere, and
+// between equal spheres the earlier one when the later child's sphere is
+// above the item's extent about it (extentof(k) for child k), the later one
+// when below. Answers the holders the item stays in; asked receives the
+// children whose extents were compared, beaten whether each of their
+// spheres was above the extent. The walk's course depends on the spheres
+// and on those comparisons only.
+template <class Extent>
+uint32_t pairwalk(uint32_t holders, const childbox* kbox, Extent&& extentof, uint32_t& asked, bool& beaten)
+{
+    int holder[kProbes];
+    int nh = 0;
+    for (; holders; holders &= holders - 1) holder[nh++] = __builtin_ctz(holders);
+    bool in[kProbes];
+    for (int a = 0; a < nh; ++a) in[a] = true;
+    float extent[kProbes];
+    asked = 0;
+    beaten = true;
+    for (int a = 0; a < nh; ++a) {
+        if (!in[a]) continue;
+        const childbox& ci = kbox[holder[a]];
+        for (int b = a + 1; b < nh; ++b) {
+            if (!in[b]) continue;
+            const int k = holder[b];
+            const childbox& cj = kbox[k];
+            bool dropi = false, dropj = false;
+            if (ci.sphere > cj.sphere) dropi = true;
+            else if (ci.sphere < cj.sphere) dropj = true;
+            else {
+                if (!(asked & (1u << k))) {
+                    extent[k] = extentof(k);
+                    asked |= 1u << k;
+                }
+                if (cj.sphere > extent[k]) dropi = true;
+                else {
+                    beaten = false;
+                    if (cj.sphere < extent[k]) dropj = true;
+                }
+            }
+            if (dropi) {
+                in[a] = false;
+                break;
+            }
+            if (dropj) in[b] = false;
+        }
+    }
+    uint32_t kept = 0;
+    for (int a = 0; a < nh; ++a)
+        if (in[a]) kept |= 1u << holder[a];
+    return kept;
+}
+
 void builder::splitbulk(size_t r)
 {
     float m[3], h[3];
@@ -599,6 +674,8 @@ void builder::splitbulk(size_t r)
     }
     std::vector<uint32_t>& mask = scratch;
     mask.resize(ni);
+    std::vector<uint16_t>& side = sides;
+    side.resize(ni);
     uint32_t held = 0;  // the probes that hold any of the items
 #if defined(__SSE2__)
     __m128 vc[3], vs[3];
@@ -630,6 +707,7 @@ void builder::splitbulk(size_t r)
                 }
 #endif
         }
+        side[i] = uint16_t(in);
         mask[i] = table.probes[in];
         held |= mask[i];
     }
@@ -637,9 +715,6 @@ void builder::splitbulk(size_t r)
     // A child for each probe that holds any of the node's items, in probe
     // order. Its box is kept here; only the children that keep items become
     // rows (the others are the rows the pruning would remove).
-    struct childbox {
-        float pos[3], size[3], sphere;
-    };
     childbox kbox[kProbes];
     int probe[kProbes];  // the children's probes in order
     int32_t nbkid = 0;
@@ -738,66 +813,80 @@ void builder::splitbulk(size_t r)
     // pair, and every other is dropped by the pair it makes with it).
     float sphere[kProbes];
     for (int a = 0; a < nbkid; ++a) sphere[probe[a]] = kbox[probe[a]].sphere;
-    // The children whose sphere equals another's, and for each the others.
+    // The children whose sphere equals another's, and for each the others
+    // (without branches: whether two spheres tie is anyone's guess).
     uint32_t tied = 0;
     uint32_t twin[kProbes];
     for (int a = 0; a < nbkid; ++a) twin[probe[a]] = 0;
-    for (int a = 0; a < nbkid; ++a)
-        for (int b = a + 1; b < nbkid; ++b)
-            if (!(sphere[probe[a]] < sphere[probe[b]]) && !(sphere[probe[a]] > sphere[probe[b]])) {
-                tied |= (1u << probe[a]) | (1u << probe[b]);
-                twin[probe[a]] |= 1u << probe[b];
-                twin[probe[b]] |= 1u << probe[a];
-            }
+    for (int a = 0; a < nbkid; ++a) {
+        const float sa = sphere[probe[a]];
+        for (int b = a + 1; b < nbkid; ++b) {
+            const float sb = sphere[probe[b]];
+            const uint32_t same = 0u - uint32_t(!(sa < sb) & !(sa > sb));
+            twin[probe[a]] |= same & (1u << probe[b]);
+            twin[probe[b]] |= same & (1u << probe[a]);
+        }
+        tied |= twin[probe[a]];
+    }
+    // An item's holders follow from the intervals it lies in, and where no
+    // two of them tie the holder it stays in follows from them alone: that
+    // choice is made once for each set of intervals met in the node.
+    if (++stamp == 0) {
+        std::fill(decidedstamp.begin(), decidedstamp.end(), 0u);
+        std::fill(walkedstamp.begin(), walkedstamp.end(), 0u);
+        stamp = 1;
+    }
     uint32_t changed = 0;
     for (size_t i = 0; i < ni; ++i) {
         uint32_t bits = mask[i];
         if (!(bits & (bits - 1))) continue;
-        bool twins = false;
-        for (uint32_t t = bits & tied; t && !twins; t &= t - 1) twins = (bits & twin[__builtin_ctz(t)]) != 0;
-        if (!twins) {
+        const uint16_t key = side[i];
+        if (decidedstamp[key] != stamp) {
+            bool twins = false;
+            for (uint32_t t = bits & tied; t && !twins; t &= t - 1) twins = (bits & twin[__builtin_ctz(t)]) != 0;
             int best = __builtin_ctz(bits);
-            for (uint32_t rest = bits & (bits - 1); rest; rest &= rest - 1) {
-                const int k = __builtin_ctz(rest);
-                if (sphere[k] < sphere[best]) best = k;
-            }
-            changed |= bits & ~(1u << best);
-            mask[i] = 1u << best;
+            if (!twins)
+                for (uint32_t rest = bits & (bits - 1); rest; rest &= rest - 1) {
+                    const int k = __builtin_ctz(rest);
+                    if (sphere[k] < sphere[best]) best = k;
+                }
+            decidedstamp[key] = stamp;
+            decided[key] = twins ? 0u : 1u << best;  // 0: the pairwise walk decides for each item
+        }
+        if (const uint32_t keep = decided[key]) {
+            changed |= bits & ~keep;
+            mask[i] = keep;
             continue;
         }
-        int holder[kProbes];
-        int nh = 0;
-        for (; bits; bits &= bits - 1) holder[nh++] = __builtin_ctz(bits);
-        bool in[kProbes];
-        for (int a = 0; a < nh; ++a) in[a] = true;
-        for (int a = 0; a < nh; ++a) {
-            if (!in[a]) continue;
-            const childbox& ci = kbox[holder[a]];
-            for (int b = a + 1; b < nh; ++b) {
-                if (!in[b]) continue;
-                const childbox& cj = kbox[holder[b]];
-                bool dropi = false, dropj = false;
-                if (ci.sphere > cj.sphere) dropi = true;
-                else if (ci.sphere < cj.sphere) dropj = true;
-                else {
-                    float d[3];
-                    const float extent =
-                        insidebox(inc[i].blo, inc[i].bhi, cj.pos, cj.size, d) ? octree_build_length3(d) : 0.0f;
-                    if (cj.sphere > extent) dropi = true;
-                    else if (cj.sphere < extent) dropj = true;
-                }
-                if (dropi) {
-                    in[a] = false;
-                    break;
-                }
-                if (dropj) in[b] = false;
+        // Two of the item's holders tie: the pairwise walk. Where an item
+        // of the same holders took it with every extent compared below the
+        // sphere, this item takes the same course, and ends as that one did,
+        // when its extents about the same children are below their spheres.
+        const liveitem& it = inc[i];
+        auto extentof = [&](int k) {
+            float d[3];
+            return insidebox(it.blo, it.bhi, kbox[k].pos, kbox[k].size, d) ? octree_build_length3(d) : 0.0f;
+        };
+        bool same = walkedstamp[key] == stamp;
+        for (uint32_t t = same ? walkedasked[key] : 0u; t && same; t &= t - 1) {
+            const int k = __builtin_ctz(t);
+            same = kbox[k].sphere > extentof(k);
+        }
+        uint32_t keep;
+        if (same) {
+            keep = walked[key];
+        } else {
+            uint32_t asked = 0;
+            bool beaten = true;
+            keep = pairwalk(bits, kbox, extentof, asked, beaten);
+            if (beaten && walkedstamp[key] != stamp) {
+                walkedstamp[key] = stamp;
+                walked[key] = keep;
+                walkedasked[key] = asked;
             }
         }
-        for (int a = 0; a < nh; ++a)
-            if (!in[a]) {
-                mask[i] &= ~(1u << holder[a]);
-                changed |= 1u << holder[a];
-            }
+        changed |= bits & ~keep;
+        mask[i] = keep;
     }
     // Only the children that lost items have another box.
     if (changed) refitrows(mask, changed);
@@ -813,7 +902,6 @@ void builder::splitbulk(size_t r)
     int32_t kept[kProbes] = {};
     for (size_t i = 0; i < ni; ++i)
         for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) ++kept[__builtin_ctz(bits)];
-    const size_t first = nodes.size();
     int32_t rowof[kProbes];
     for (uint32_t ks = keeps; ks; ks &= ks - 1) {
         const int k = __builtin_ctz(ks);
@@ -845,23 +933,18 @@ void builder::splitbulk(size_t r)
             continue;
         }
         for (uint32_t bits = took; bits; bits &= bits - 1) {
-            bnode& kid = nodes[size_t(rowof[__builtin_ctz(bits)])];
+            const int k = __builtin_ctz(bits);
+            bnode& kid = nodes[size_t(rowof[k])];
             next[size_t(kid.pool) + size_t(kid.pooled++)] = inc[i];
+            // Every item a child holds must still lie inside its box.
+            float d[3];
+            if (!insidebox(inc[i].blo, inc[i].bhi, kbox[k].pos, kbox[k].size, d))
+                zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
         }
     }
     nodes[r].pool = int64_t(from);
     nodes[r].pooled = int32_t(pool.size() - from);
     nodes[r].live = false;
-
-    for (size_t k = first; k < nodes.size(); ++k) {
-        const bnode& kid = nodes[k];
-        for (int32_t c = 0; c < kid.pooled; ++c) {
-            const liveitem& it = next[size_t(kid.pool) + size_t(c)];
-            float d[3];
-            if (!insidebox(it.blo, it.bhi, kid.pos, kid.size, d))
-                zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
-        }
-    }
     if (!nodes[r].holds() && !nodes[r].haskids()) prunetree();
 }
 
@@ -941,8 +1024,18 @@ zu_toctree* zu_octree_new(zu_toctreeinsertcallback callback, void* user, float x
     b.fillroot(c, h);
     for (int32_t level = 0; level < nblevel; ++level) {
         bool any = false;
-        for (size_t r = 0; r < b.nodes.size(); ++r) {
-            if (b.nodes[r].level != level) continue;
+        // The rows are in level order: a pass appends its children (one
+        // level down) after every row, and the pruning keeps the order. The
+        // pass's rows start where the levels above end and end where the
+        // level below begins.
+        const size_t start = size_t(std::partition_point(b.nodes.begin(), b.nodes.end(),
+                                                         [level](const bnode& n) { return n.level < level; }) -
+                                    b.nodes.begin());
+        for (size_t r = start; r < b.nodes.size(); ++r) {
+            if (b.nodes[r].level != level) {
+                if (b.nodes[r].level > level) break;
+                continue;
+            }
             any = true;
             b.subdivide(r);
         }

@@ -113,7 +113,37 @@ struct zu_tscn3doctreeindex {
     float* minhi;
     uint8_t* valid;   // per face
     zu_toctreeitemboxes boxes;  // the same rows for the builder (mode 3)
+    // The tree nodes are filled on the first search: a builder that takes
+    // the boxes (mode 3) never searches.
+    bool searchable;
 };
+
+namespace {
+
+// The tree nodes' ends from the faces' (leaves without a valid face keep
+// -INFINITY and INFINITY, which no box test passes).
+void scn3d_octreecallback_filltree(zu_tscn3doctreeindex* x)
+{
+    const int32_t leaves = x->leaves;
+    std::fill(x->maxlo, x->maxlo + size_t(leaves) * 6, -INFINITY);
+    std::fill(x->minhi, x->minhi + size_t(leaves) * 6, INFINITY);
+    for (int32_t f = 0; f < x->nbface; ++f) {
+        if (!x->valid[size_t(f)]) continue;
+        const size_t leaf = size_t(leaves + f);
+        for (size_t a = 0; a < 3; ++a) {
+            x->maxlo[leaf * 3 + a] = x->lo[size_t(f) * 3 + a];
+            x->minhi[leaf * 3 + a] = x->hi[size_t(f) * 3 + a];
+        }
+    }
+    for (size_t n = size_t(leaves) - 1; n >= 1; --n)
+        for (size_t a = 0; a < 3; ++a) {
+            x->maxlo[n * 3 + a] = std::max(x->maxlo[2 * n * 3 + a], x->maxlo[(2 * n + 1) * 3 + a]);
+            x->minhi[n * 3 + a] = std::min(x->minhi[2 * n * 3 + a], x->minhi[(2 * n + 1) * 3 + a]);
+        }
+    x->searchable = true;
+}
+
+}  // namespace
 
 zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object)
 {
@@ -137,29 +167,20 @@ zu_tscn3doctreeindex* zu_scn3d_newoctreeindex(zu_tobj3d* object)
     x->maxlo = x->hi + nbface * 3;
     x->minhi = x->maxlo + leaves * 6;
     x->valid = reinterpret_cast<uint8_t*>(x->minhi + leaves * 6);
+    x->searchable = false;
     std::fill(x->lo, x->lo + nbface * 6, 0.0f);
-    std::fill(x->maxlo, x->maxlo + leaves * 6, -INFINITY);
-    std::fill(x->minhi, x->minhi + leaves * 6, INFINITY);
     std::fill(x->valid, x->valid + nbface, uint8_t(0));
     for (int32_t f = 0; f < x->nbface; ++f) {
         float lo[3], hi[3];
         if (!scn3d_octreecallback_facebox(object, f, lo, hi)) continue;
         x->valid[size_t(f)] = 1;
-        const size_t leaf = size_t(x->leaves + f);
         for (int a = 0; a < 3; ++a) {
             x->lo[size_t(f) * 3 + size_t(a)] = lo[a];
             x->hi[size_t(f) * 3 + size_t(a)] = hi[a];
-            x->maxlo[leaf * 3 + size_t(a)] = lo[a];
-            x->minhi[leaf * 3 + size_t(a)] = hi[a];
         }
     }
     x->boxes = {x->nbface, x->lo, x->hi, x->valid, reinterpret_cast<uint8_t*>(object->face),
                 int32_t(sizeof(zu_tobj3dface))};
-    for (size_t n = size_t(x->leaves) - 1; n >= 1; --n)
-        for (size_t a = 0; a < 3; ++a) {
-            x->maxlo[n * 3 + a] = std::max(x->maxlo[2 * n * 3 + a], x->maxlo[(2 * n + 1) * 3 + a]);
-            x->minhi[n * 3 + a] = std::min(x->minhi[2 * n * 3 + a], x->minhi[(2 * n + 1) * 3 + a]);
-        }
     return x;
 }
 
@@ -201,6 +222,7 @@ void* zu_scn3d_insertoctreeindexcallback(float* outx, float* outy, float* outz, 
     if (!ix || !outradius || !outx || !outy || !outz || !index) return nullptr;
     if (mode == 1 || mode == 2) return describe(ix->object, mode, *index, outx, outy, outz, outradius);
     if (mode != 0 || ix->nbface == 0) return nullptr;
+    if (!ix->searchable) scn3d_octreecallback_filltree(ix);
     const float c[3] = {x, y, z}, h[3] = {*outx, *outy, *outz};
     float d[3];
     const int32_t f = first(ix, 1, 0, ix->leaves - 1, std::max(*index, 0), c, h, d);

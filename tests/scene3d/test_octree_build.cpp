@@ -226,6 +226,22 @@ TEST_F(OctreeBuild, TheOwnersBoxesGiveTheTreeOfTheirAnswers)
              m.object.posy = -3.1f;
              m.object.posz = 0.1f;
          }},
+        {"doubled faces ten million units wide",
+         [](mesh& m) {
+             // Extents that round to their child's sphere: the walk between
+             // equal spheres then keeps or drops by the extent.
+             rng r{56};
+             for (int32_t f = 0; f < 150; ++f) {
+                 const float cx = 3e7f + r.uniform(-20, 20) * 3e7f, cz = r.uniform(-20, 20) * 1e7f,
+                             s = r.uniform(0.3f, 5.0f) * 1e7f;
+                 const uint32_t a = m.addpoint(cx - s, 0, cz), b = m.addpoint(cx + s, 1, cz), c = m.addpoint(cx, 0, cz + s);
+                 for (int k = 0; k < 2; ++k) m.addtriangle(a, b, c);
+                 const float y = r.uniform(-3, 3);
+                 const uint32_t p = m.addpoint(cx, y, cz), q = m.addpoint(cx + s, y, cz), t = m.addpoint(cx, y + s, cz + s);
+                 m.addtriangle(p, q, t);
+             }
+             m.bind();
+         }},
         {"sizes that round",
          [](mesh& m) {
              rng r{13};
