@@ -251,15 +251,17 @@ filechunck_keptcell* filechunck_keptof(int32_t index)
 
 // zu_filechunck_sametag on words: a tag's characters up to its first 0 (that
 // 0 included) or all 4, ASCII case folded, and the mask of their bytes.
+// The four bytes at once: a byte's low seven bits plus 0x3f reach its high
+// bit from 'A' on, plus 0x25 from past 'Z' on (no carry leaves a byte), and
+// a byte with its own high bit set is no letter. A capital lacks the 0x20
+// bit, which the fold sets.
 uint32_t filechunck_foldword(uint32_t word)
 {
-    uint32_t folded = 0;
-    for (int32_t i = 0; i < 4; ++i) {
-        uint32_t b = (word >> (8 * i)) & 0xffu;
-        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
-        folded |= b << (8 * i);
-    }
-    return folded;
+    const uint32_t low = word & 0x7f7f7f7fu;
+    const uint32_t fromA = low + 0x3f3f3f3fu;
+    const uint32_t pastZ = low + 0x25252525u;
+    const uint32_t capital = fromA & ~pastZ & ~word & 0x80808080u;
+    return word | (capital >> 2);
 }
 struct filechunck_tagkey {
     uint32_t word;
@@ -277,6 +279,12 @@ filechunck_tagkey filechunck_keyof(const char* tag)
     }
     key.word = filechunck_foldword(key.word);
     return key;
+}
+
+// zu_filechunck_sametag on a header in memory: its tag read as one word.
+bool filechunck_bears(const uint8_t* header, const filechunck_tagkey& key)
+{
+    return key.matches(filechunck_foldword(uint32_t(zu_filechunck_getint(header))));
 }
 
 // Keeps the header read at position as row i (the first row behind it);
@@ -402,6 +410,7 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
     // the walk below leaves it.
     int32_t held = 0;
     if (const uint8_t* bytes = zu_file_heldbytes(handle, &held); bytes && end <= held) {
+        const filechunck_tagkey key = filechunck_keyof(tag);
         int64_t position = start;
         int64_t at = start;  // where the walk stands
         int32_t found = -1;
@@ -409,7 +418,7 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
             const uint8_t* candidate = bytes + position;
             const int32_t size = zu_filechunck_getint(candidate + 4);
             at = position + ZU_FILECHUNCK_HEADER;
-            if (zu_filechunck_sametag(candidate, tag)) {
+            if (filechunck_bears(candidate, key)) {
                 if (size >= ZU_FILECHUNCK_HEADER && position + size <= end) found = int32_t(position);
                 break;
             }
@@ -432,13 +441,14 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         }
     }
     zu_file_seek(handle, int32_t(start), ZU_FILE_SEEK_START);
+    const filechunck_tagkey key = filechunck_keyof(tag);
     int64_t position = start;
     // A header is read only when all of it lies inside the range.
     while (position + ZU_FILECHUNCK_HEADER <= end) {
         uint8_t candidate[ZU_FILECHUNCK_HEADER];
         if (zu_file_read(handle, candidate, ZU_FILECHUNCK_HEADER) != ZU_FILECHUNCK_HEADER) return -1;
         const int32_t size = zu_filechunck_getint(candidate + 4);
-        if (zu_filechunck_sametag(candidate, tag)) {
+        if (filechunck_bears(candidate, key)) {
             // A chunk larger than the bytes around it, or smaller than its
             // own header, is not handed to a loader.
             if (size < ZU_FILECHUNCK_HEADER || position + size > end) return -1;
@@ -459,10 +469,11 @@ int32_t zu_filechunck_findheld(const uint8_t* bytes, int32_t from, int32_t to, c
     if (offset < 0) return -1;
     int64_t position = int64_t(from) + offset;
     if (position >= to) return -1;
+    const filechunck_tagkey key = filechunck_keyof(tag);
     while (position + ZU_FILECHUNCK_HEADER <= to) {
         const uint8_t* header = bytes + position;
         const int32_t n = zu_filechunck_getint(header + 4);
-        if (zu_filechunck_sametag(header, tag)) {
+        if (filechunck_bears(header, key)) {
             if (n < ZU_FILECHUNCK_HEADER || position + n > to) return -1;
             *size = n;
             return int32_t(position);

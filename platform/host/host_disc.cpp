@@ -32,6 +32,7 @@ struct DiscBlock {
 
 struct DiscFile {
     int fd = -1;
+    int64_t size = -1;  // the size at the open
     DiscBlock blocks[kDiscBlocksKept];
     uint64_t uses = 0;
 };
@@ -343,6 +344,7 @@ DiscFile* discOpenRead(std::string_view name, int64_t* size)
         if (size) *size = static_cast<int64_t>(st.st_size);
         auto* file = new DiscFile;
         file->fd = fd;
+        file->size = static_cast<int64_t>(st.st_size);
         return file;
     }
     return nullptr;
@@ -355,7 +357,7 @@ uint64_t s_disc_drivebytes = 0;
 // One read of the drive, counted.
 int64_t disc_driveread(DiscFile* file, int64_t offset, uint8_t* out, int64_t n)
 {
-    const int64_t got = discReadFd(file->fd, offset, out, n);
+    const int64_t got = discReadFd(file->fd, offset, out, n, file->size);
     ++s_disc_drivereads;
     if (got > 0) s_disc_drivebytes += uint64_t(got);
     return got;
@@ -417,7 +419,7 @@ int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n)
 uint64_t discDriveReads() { return s_disc_drivereads; }
 uint64_t discDriveBytes() { return s_disc_drivebytes; }
 
-int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n)
+int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n, int64_t end)
 {
     int64_t done = 0;
     auto* out = static_cast<uint8_t*>(buffer);
@@ -429,6 +431,9 @@ int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n)
         }
         if (r == 0) break;
         done += r;
+        // A short read that reaches the size the file had at its open is its
+        // end: asking again would only give nothing.
+        if (end >= 0 && done < n && offset + done >= end) break;
     }
     return done;
 }

@@ -58,7 +58,9 @@ int64_t discRead(DiscFile* file, int64_t offset, void* buffer, int64_t n);
 // The read loop of every host file (the disc's and the written ones): up to n
 // bytes at offset from the descriptor, interrupted calls retried; the bytes
 // read (fewer at the end of the file), or -1 when nothing could be read.
-int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n);
+// With end (the file's size when it was opened) a short read that reaches
+// it is taken as the end, without another call.
+int64_t discReadFd(int fd, int64_t offset, void* buffer, int64_t n, int64_t end = -1);
 void discClose(DiscFile* file);
 // The host reads of the drive (discRead's) and the bytes they gave, since
 // the last discAsyncReset.

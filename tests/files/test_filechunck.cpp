@@ -624,6 +624,54 @@ TEST_F(FileChunck, TheHeldSearchShortcutAnswersAsTheSearch)
     }
 }
 
+// Every searcher compares a header's 4 tag bytes with the tag as one word:
+// the answer is zu_filechunck_sametag's for every byte of either side at
+// every place (letters, the bytes beside 'A' and 'Z' and their high-bit
+// twins, a tag cut short by a 0), in bytes held in memory, in a memory file
+// and in a disc file read through its window.
+TEST_F(FileChunck, SearchesCompareTagsAsSameTagDoes)
+{
+    for (int32_t place = 0; place < 4; ++place) {
+        for (int32_t c = 0; c < 256; ++c) {
+            for (int32_t t = 0; t < 256; ++t) {
+                uint8_t header[16] = {'w', 'X', 'y', 'Z', 8, 0, 0, 0};
+                header[place] = uint8_t(c);
+                char tag[5] = {'W', 'x', 'Y', 'z', 0};
+                tag[place] = char(t);
+                const bool same = zu_filechunck_sametag(header, tag);
+                int32_t size = 0;
+                ASSERT_EQ(zu_filechunck_findheld(header, 0, 8, tag, 0, &size), same ? 0 : -1)
+                    << "place " << place << " byte " << c << " tag byte " << t;
+            }
+        }
+    }
+    uint32_t x = 31;
+    auto next = [&](uint32_t n) { return x = x * 1103515245u + 12345u, (x >> 8) % n; };
+    const uint8_t edges[] = {0, '@', 'A', 'M', 'Z', '[', '`', 'a', 'm', 'z', '{', 0xc0, 0xc1, 0xda, 0xe1, 0xfa, 0xff};
+    auto pick = [&] { return uint8_t(next(3) == 0 ? next(256) : edges[next(sizeof(edges))]); };
+    for (int32_t round = 0; round < 300; ++round) {
+        // Two chunks: the first bears random bytes, the second the tag itself
+        // (so a search that misses the first stands on the second).
+        char tag[5] = {char(pick()), char(pick()), char(pick()), char(pick()), 0};
+        Bytes first = chunk("    ", Bytes(next(3)));
+        for (int i = 0; i < 4; ++i) first[size_t(i)] = next(2) ? pick() : uint8_t(tag[i] ^ (next(2) ? 0x20 : 0));
+        Bytes second = chunk("    ", Bytes(4));
+        for (int i = 0; i < 4; ++i) second[size_t(i)] = uint8_t(tag[i]);
+        const Bytes file = cat({first, second});
+        const int32_t want = zu_filechunck_sametag(first.data(), tag) ? 0
+                             : zu_filechunck_sametag(second.data(), tag) ? int32_t(first.size())
+                                                                          : -1;
+        zu_test_writehostfile(zu_test_tmpdir() / "disc" / "tags.bin", file);
+        for (const char* name : {"tags.mem", "tags.bin"}) {
+            const int32_t h = name[5] == 'm' ? openbytes(file, name) : zu_file_open(name, nullptr, 1);
+            ASSERT_GE(h, 0);
+            EXPECT_EQ(zu_filechunck_openread(h, int32_t(file.size()), tag, 0), want) << name << " round " << round;
+            if (want >= 0) zu_filechunck_close(h);
+            zu_file_close(h);
+        }
+    }
+}
+
 // Random chunks whose children carry damaged sizes, searched again and
 // again from random offsets (and from where the last search ended) in a
 // memory file and in disc files read through windows of several sizes, with
