@@ -17,6 +17,17 @@ constexpr int kQVHistoryLastGroup = 9;
 // Day order by year, month and day only.
 int QVHistoryCompareDays(const WGDate& a, const WGDate& b) { return a.Compare(b); }
 
+// The sign of QVHistoryCompareDays, worked out in place (the week list's
+// scan compares every record twice).
+inline int QVHistoryDayOrder(const WGDate& a, const WGDate& b)
+{
+    const zu_tcalendar& x = a.m_Time;
+    const zu_tcalendar& y = b.m_Time;
+    if (x.year != y.year) return x.year < y.year ? -1 : 1;
+    if (x.month != y.month) return x.month < y.month ? -1 : 1;
+    return x.day < y.day ? -1 : x.day > y.day ? 1 : 0;
+}
+
 int QVHistoryMod4(int64_t value) { return int(((value % kQVPlanningCycle) + kQVPlanningCycle) % kQVPlanningCycle); }
 
 // Now moved by a number of days.
@@ -99,7 +110,7 @@ void QVProfile::GetHistoryElement(const WGDate& from, const WGDate& to, int mont
     for (int i = 0; i < m_iHistoryCount; ++i) {
         const QVHistoryElement* element = GetHistoryAt(i);
         const WGDate& date = element->m_oDate;
-        const bool inRange = QVHistoryCompareDays(date, from) >= 0 && QVHistoryCompareDays(date, to) < 0;
+        const bool inRange = QVHistoryDayOrder(date, from) >= 0 && QVHistoryDayOrder(date, to) < 0;
         if (!inRange) {
             if (inside) break;
             continue;

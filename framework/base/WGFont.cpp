@@ -25,7 +25,7 @@ WGFont::WGFont()
     : m_pFonts(new zu_xarraytemplate<IndexedFont>()), m_uMemoChanges(zu_font_getmeasurechanges()),
       m_uSpacingZeroAt(0), m_bSpacingZero(0)
 {
-    for (MeasureMemo& m : m_aMemo) m.index = -1;
+    ForgetMeasures();
     const char* directory = WGContext_GetDirectory();
     if (!directory) return;
 
@@ -62,7 +62,12 @@ WGFont::~WGFont()
 
 WGFont::IndexedFont* WGFont::GetIndexedFont(int32_t index)
 {
-    if (!m_pFonts || index < 0 || index >= m_pFonts->getnbcell()) return nullptr;
+    if (!m_pFonts || index < 0) return nullptr;
+    // An array record holds its cells one after another (every label's
+    // measure looks its font up).
+    if (const zu_txarray* x = m_pFonts->ptr; x && x->type < 2)
+        return index < x->nbcell ? static_cast<IndexedFont*>(x->data) + index : nullptr;
+    if (index >= m_pFonts->getnbcell()) return nullptr;
     return (*m_pFonts)[index];
 }
 
@@ -166,7 +171,7 @@ float WGFont::GetUnicodeTextPixelSize(zu_string name, const char16_t* text, int3
     return GetUnicodeTextPixelSize(GetFontIndex(name), text, spacing);
 }
 
-WGFont::MeasureMemo& WGFont::MemoSlot(int32_t index, const char16_t* text, int32_t spacing, int32_t* length)
+int32_t WGFont::MemoSet(int32_t index, const char16_t* text, int32_t spacing, int32_t* length, uint32_t* hash)
 {
     // FNV-1a of the key.
     uint32_t h = (2166136261u ^ uint32_t(index)) * 16777619u;
@@ -175,34 +180,65 @@ WGFont::MeasureMemo& WGFont::MemoSlot(int32_t index, const char16_t* text, int32
     for (; text[n]; ++n) {
         if (n == kWGFontMemoChars) {
             *length = -1;
-            return m_aMemo[0];
+            return 0;
         }
         h = (h ^ uint32_t(uint16_t(text[n]))) * 16777619u;
     }
     *length = n;
-    return m_aMemo[(h ^ (h >> 16)) & uint32_t(kMemoSlots - 1)];
+    *hash = h;
+    return int32_t((h ^ (h >> 16)) & uint32_t(kMemoSets - 1)) * kMemoWays;
+}
+
+void WGFont::ForgetMeasures()
+{
+    for (MeasureMemo& m : m_aMemo) m.index = -1;
+    for (uint32_t& tag : m_aMemoTags) tag = 0;
 }
 
 float WGFont::GetUnicodeTextPixelSize(int32_t index, const char16_t* text, int32_t spacing)
 {
     IndexedFont* f = GetIndexedFont(index);
-    if (!f || !text) return 0.0f;
+    return f ? MeasureFont(f, index, text, spacing) : 0.0f;
+}
+
+float WGFont::SetSizeAndMeasure(int32_t index, float x, float y, const char16_t* text, int32_t spacing)
+{
+    IndexedFont* f = GetIndexedFont(index);
+    if (!f) return 0.0f;
+    f->font->setscreensize(x, y);
+    return MeasureFont(f, index, text, spacing);
+}
+
+float WGFont::MeasureFont(IndexedFont* f, int32_t index, const char16_t* text, int32_t spacing)
+{
+    if (!text) return 0.0f;
 
     // A change to any font's glyphs, spaces or links forgets every measure.
     const uint64_t changes = zu_font_getmeasurechanges();
     if (changes != m_uMemoChanges) {
-        for (MeasureMemo& m : m_aMemo) m.index = -1;
+        ForgetMeasures();
         m_uMemoChanges = changes;
     }
     int32_t length = -1;
-    MeasureMemo& memo = MemoSlot(index, text, spacing, &length);
+    uint32_t hash = 0;
+    const int32_t first = MemoSet(index, text, spacing, &length, &hash);
+    MeasureMemo* set = m_aMemo + first;
+    uint32_t* tags = m_aMemoTags + first;
+    const uint32_t tag = hash | 1u;
+    int32_t way = 0;
+    for (; length >= 0 && way < kMemoWays; ++way) {
+        if (tags[way] != tag) continue;
+        const MeasureMemo& memo = set[way];
+        if (memo.index != index || memo.spacing != spacing || memo.length != length) continue;
+        int32_t n = 0;
+        while (n < length && memo.text[n] == text[n]) ++n;
+        if (n == length) break;
+    }
     // Remembered, with every font's spacing still the 0 this registry set:
     // the full measure would set them to the spacing and back to 0 and count
     // the same pixels.
-    if (length >= 0 && m_bSpacingZero && m_uSpacingZeroAt == zu_font_getspacingchanges() && memo.index == index &&
-        memo.spacing == spacing && memo.length == length &&
-        std::equal(text, text + length, static_cast<const char16_t*>(memo.text)))
-        return f->font->pixeltoscreenx(float(memo.pixels));
+    if (length >= 0 && way < kMemoWays && m_bSpacingZero && m_uSpacingZeroAt == zu_font_getspacingchanges())
+        return f->font->pixeltoscreenx(float(set[way].pixels));
 
     // Characters a font lacks may come from another: every font measures with
     // the same spacing.
@@ -210,8 +246,17 @@ float WGFont::GetUnicodeTextPixelSize(int32_t index, const char16_t* text, int32
     const int32_t pixels = f->font->unicodegettextsize(text);
     const float result = f->font->pixeltoscreenx(float(pixels));
     SetSymbolSpacing(0);
-    // Only a font without links measures every character itself.
+    // Only a font without links measures every character itself. A key not
+    // kept yet takes its set's first slot, the others moving one down (the
+    // oldest goes).
     if (length >= 0 && zu_font_getnblinkedfont(f->font->getbaseclass()) == 0) {
+        if (way == kMemoWays) {
+            std::move_backward(set, set + kMemoWays - 1, set + kMemoWays);
+            std::move_backward(tags, tags + kMemoWays - 1, tags + kMemoWays);
+            way = 0;
+        }
+        tags[way] = tag;
+        MeasureMemo& memo = set[way];
         memo.index = index;
         memo.spacing = spacing;
         memo.length = length;

@@ -94,6 +94,9 @@ public:
     // a font not registered. Every font's spacing is 0 afterwards.
     float GetUnicodeTextPixelSize(zu_string name, const char16_t* text, int32_t spacing);
     float GetUnicodeTextPixelSize(int32_t index, const char16_t* text, int32_t spacing);
+    // SetFontSize(index, x, y) then GetUnicodeTextPixelSize(index, text,
+    // spacing), the font found once.
+    float SetSizeAndMeasure(int32_t index, float x, float y, const char16_t* text, int32_t spacing);
     // Height in screen units of the text wrapped to the width.
     float GetHeightText(int32_t index, const char16_t* text, float width);
     // (width, size y) of the text at the glyph size; the wide text when given,
@@ -114,15 +117,27 @@ private:
         int32_t length;
         char16_t text[kWGFontMemoChars];
     };
-    static constexpr int32_t kMemoSlots = 256;  // a power of 2
+    // Slots in sets of kMemoWays by the key's hash: a screen's hundred or so
+    // texts rarely need more than one set's ways (one slot a key made texts
+    // that shared it push each other out at every call).
+    static constexpr int32_t kMemoSets = 256;  // a power of 2
+    static constexpr int32_t kMemoWays = 4;
+    static constexpr int32_t kMemoSlots = kMemoSets * kMemoWays;
 
     IndexedFont* GetIndexedFont(int32_t index);
-    // The slot of a measure's key; length -1 when the text is too long to
-    // remember.
-    MeasureMemo& MemoSlot(int32_t index, const char16_t* text, int32_t spacing, int32_t* length);
+    // GetUnicodeTextPixelSize of a registered font.
+    float MeasureFont(IndexedFont* f, int32_t index, const char16_t* text, int32_t spacing);
+    // The first of the kMemoWays slots of a measure's key (its hash in
+    // *hash); length -1 when the text is too long to remember.
+    int32_t MemoSet(int32_t index, const char16_t* text, int32_t spacing, int32_t* length, uint32_t* hash);
+    // Every slot empty.
+    void ForgetMeasures();
 
     zu_xarraytemplate<IndexedFont>* m_pFonts;  // in registration order
     MeasureMemo m_aMemo[kMemoSlots];
+    // Each slot's key hash with its low bit set (0: empty), read before the
+    // slot: a set's tags share one line, and only a matching slot is read.
+    uint32_t m_aMemoTags[kMemoSlots];
     uint64_t m_uMemoChanges;    // the engine's measure change count the memo holds for
     uint64_t m_uSpacingZeroAt;  // the spacing change count when every font was last set to 0
     int32_t m_bSpacingZero;     // 0 until every font's spacing was set to 0 once

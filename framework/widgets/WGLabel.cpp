@@ -509,8 +509,8 @@ void WGLabel::SetFontSize(zu_vector2d size)
 void WGLabel::AdaptWidthAndHeight()
 {
     WGFont* f = labelFonts();
-    f->SetFontSize(m_iFontIndex, m_fFontSizeX + m_fAnimSizeX, m_fFontSizeY + m_fAnimSizeY);
     if (m_bMultiline) {
+        f->SetFontSize(m_iFontIndex, m_fFontSizeX + m_fAnimSizeX, m_fFontSizeY + m_fAnimSizeY);
         // The part before the first line break sets the least width.
         if (m_pText) {
             char16_t first[kWGTextSize];
@@ -531,7 +531,9 @@ void WGLabel::AdaptWidthAndHeight()
         }
         SetHeight(f->GetHeightText(m_iFontIndex, m_pText, m_fWidth));
     } else {
-        SetWidth(f->GetUnicodeTextPixelSize(m_iFontIndex, m_pText, m_iSymbolSpacing));
+        // The font takes the size and measures the text (one font lookup).
+        SetWidth(f->SetSizeAndMeasure(m_iFontIndex, m_fFontSizeX + m_fAnimSizeX, m_fFontSizeY + m_fAnimSizeY, m_pText,
+                                      m_iSymbolSpacing));
         SetHeight(m_fFontSizeY + m_fAnimSizeY);
     }
 }

@@ -175,6 +175,21 @@ const char* qvHistorySpriteName(char* out, size_t size, const char* word, int32_
     return out;
 }
 
+// The listed week's records: a typed list over a fast-array record, whose
+// buffer is kept when the list is emptied (every week's list is made in it
+// again).
+zu_xarraytemplate<QVHistoryElement*>* qvHistoryNewList()
+{
+    using List = zu_xarraytemplate<QVHistoryElement*>;
+    auto* list = new List();
+    zu_txarray* plain = list->ptr;
+    zu_xarray_setparentclass(plain, nullptr, nullptr);
+    zu_xarray_freedebug(plain, "QVMenuStateHistory.cpp", __LINE__);
+    list->ptr = zu_xarray_newfastarraydebug(int32_t(sizeof(QVHistoryElement*)), "QVMenuStateHistory.cpp", __LINE__);
+    zu_xarray_setparentclass(list->ptr, list, List::deleteclass);
+    return list;
+}
+
 QVMenuStateHistory* qvHistoryState(WGWidget* widget)
 {
     return widget ? dynamic_cast<QVMenuStateHistory*>(widget->GetScreen()) : nullptr;
@@ -210,7 +225,7 @@ QVMenuStateHistory::QVMenuStateHistory()
       m_pHeader2Duration(nullptr), m_pHeader2Cals(nullptr), m_pHeader2Pages(nullptr), m_wDurationText{},
       m_wCalsText{}, m_wPagesText{}, m_oToday(), m_iShownYear(0), m_iShownMonth(1), m_iMonthOffset(0),
       m_iNbWeeks(0), m_iPage(0), m_iSelectedWeek(-1), m_iNbPages(1), m_iListMonth(0), m_iListYear(0),
-      m_pList(new zu_xarraytemplate<QVHistoryElement*>()), m_aSprites{}, m_iNbSprites(0), m_aTexts{}, m_iNbTexts(0),
+      m_pList(qvHistoryNewList()), m_aSprites{}, m_iNbSprites(0), m_aTexts{}, m_iNbTexts(0),
       m_aSpare{}, m_iNbSpare(0)
 {
     std::memset(m_aSpriteIndex, 0xff, sizeof m_aSpriteIndex);
@@ -389,8 +404,9 @@ int32_t QVMenuStateHistory::UpdateCalendar()
     // row (as they are kept, in date order) take their month's once.
     bool monthKnown = false;
     int32_t knownYear = 0, knownMonth = 0, monthBase = 0;
-    for (int32_t i = 0, n = profile->GetHistoryCount(); i < n; ++i) {
-        const QVHistoryElement* record = profile->GetHistoryAt(i);
+    // The ring read in place (GetHistoryAt's order: from the oldest).
+    for (int32_t i = 0, n = profile->GetHistoryCount(), at = profile->GetHistoryStart(); i < n; ++i) {
+        const QVHistoryElement* record = &profile->m_aHistory[(at + i) % kQVHistorySize];
         const zu_tcalendar& time = record->m_oDate.m_Time;
         if (!monthKnown || time.year != knownYear || time.month != knownMonth) {
             monthKnown = true;

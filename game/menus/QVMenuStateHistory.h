@@ -140,7 +140,9 @@ public:
     int32_t m_iNbPages;
     int32_t m_iListMonth;
     int32_t m_iListYear;
-    zu_xarraytemplate<QVHistoryElement*>* m_pList;  // the listed week's records, owned
+    // The listed week's records, owned (a fast array: its buffer is kept from
+    // one list to the next).
+    zu_xarraytemplate<QVHistoryElement*>* m_pList;
     // The sprites and texts looked up so far, by name (a null sprite or text
     // is kept too: the lookup is not repeated).
     static constexpr int32_t kCacheSize = 64;

@@ -315,6 +315,55 @@ TEST_F(Fonts, RememberedMeasuresFollowEveryFontChange)
     zu_font_free(extra);
 }
 
+// The measures are remembered in sets of ways by the key's hash. A screen's
+// worth of short texts (160, in three fonts) measured a second time are all
+// answered from memory: no font's spacing is set on the way. Many more texts
+// than slots, measured and measured again in random order, answer as the
+// fonts' fields say.
+TEST_F(Fonts, RememberedMeasuresKeepAScreensTextsAndAnswerPastTheirSlots)
+{
+    writeList({"Title", "Body"});
+    WGFont* fonts = registry();
+    ASSERT_EQ(fonts->InsertFontWrapper("Flat", FontConfigData{32, 96, 16, 16, 8.0f, 10.0f, 16, 1, 0}), 2);
+    const std::vector<zu_tfont*> registered = {zu_font_getnamedfont("Title"), zu_font_getnamedfont("Body"),
+                                               zu_font_getnamedfont("Flat")};
+    fonts->SetSymbolSpacing(0);
+
+    const auto wide = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+    std::vector<std::u16string> screen;
+    for (int32_t i = 0; i < 160; ++i) screen.push_back(wide(std::to_string(i * 37 + 5) + (i % 2 ? "\tAB" : "'")));
+    for (int32_t round = 0; round < 2; ++round) {
+        const uint64_t before = zu_font_getspacingchanges();
+        for (size_t i = 0; i < screen.size(); ++i) {
+            const int32_t index = int32_t(i % 3);
+            ASSERT_EQ(fonts->GetUnicodeTextPixelSize(index, screen[i].c_str(), 1),
+                      plainWidth(registered[size_t(index)], screen[i].c_str(), 1, registered))
+                << "round " << round << " text " << i;
+        }
+        if (round == 1) {
+            EXPECT_EQ(zu_font_getspacingchanges(), before);
+        }
+    }
+
+    std::mt19937 rng(1024);
+    const auto pick = [&](int32_t n) { return int32_t(rng() % uint32_t(n)); };
+    const char16_t alphabet[] = {u'A', u'B', u' ', u'i', u'7', char16_t(0xE9), u'\t'};
+    std::vector<std::u16string> many;
+    for (int32_t i = 0; i < 6000; ++i) {
+        std::u16string text;
+        for (int32_t n = 1 + pick(15); n > 0; --n) text += alphabet[pick(7)];
+        many.push_back(text);
+    }
+    for (int32_t step = 0; step < 20000; ++step) {
+        const std::u16string& text = many[size_t(step < 6000 ? step : pick(6000))];
+        const int32_t index = pick(3);
+        const int32_t spacing = pick(3);
+        ASSERT_EQ(fonts->GetUnicodeTextPixelSize(index, text.c_str(), spacing),
+                  plainWidth(registered[size_t(index)], text.c_str(), spacing, registered))
+            << "step " << step;
+    }
+}
+
 // Lines of a text wrapped to a width, times the glyph height.
 TEST_F(Fonts, HeightOfWrappedText)
 {

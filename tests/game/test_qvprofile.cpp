@@ -3,6 +3,7 @@
 // on the calendar.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "QVException.h"
 #include "QVTrainee.h"
@@ -240,6 +241,64 @@ TEST_F(QVProfileTest, TheRingKeepsTheLast200)
     p.InitLoad();
     EXPECT_EQ(p.GetHistoryCount(), 199);
     EXPECT_EQ(p.GetHistoryAt(198)->m_iCalories, 201);
+}
+
+// The week list's scan compares days by their fields: over random rings of
+// records (dates in order, with runs of one day, or in any order as a save
+// may hold them) and random ranges and months, it lists the records a plain
+// scan with the dates' own comparison lists: the first run of records in
+// the range, those of the month.
+TEST_F(QVProfileTest, HistoryElementsOfARangeAsThePlainScanFindsThem)
+{
+    QVProfile p;
+    p.Init();
+    p.SetIsUsed(1);
+    uint32_t seed = 2026;
+    const auto pick = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    const auto randomDay = [&]() { return WGDate(2023 + pick(3), 1 + pick(12), 1 + pick(28)); };
+    for (int trial = 0; trial < 300; ++trial) {
+        const int count = pick(kQVHistorySize + 1);
+        p.m_iHistoryStart = uint8_t(pick(kQVHistorySize));
+        p.m_iHistoryCount = uint8_t(count);
+        const bool ordered = pick(4) != 0;
+        WGDate day = randomDay();
+        for (int i = 0; i < count; ++i) {
+            QVHistoryElement& e = p.m_aHistory[(p.m_iHistoryStart + i) % kQVHistorySize];
+            if (!ordered) day = randomDay();
+            else if (pick(3) == 0) day.AddDays(pick(20));
+            e.m_oDate = day;
+            e.m_iCalories = i;
+        }
+        // From a record's day half the time.
+        const WGDate from = count > 0 && pick(2) ? p.GetHistoryAt(pick(count))->m_oDate : randomDay();
+        WGDate to = from;
+        to.AddDays(pick(40) - 5);
+        const int month = pick(3) ? from.GetMonth() : 1 + pick(12);
+
+        std::vector<int> expected;
+        bool inside = false;
+        for (int i = 0; i < count; ++i) {
+            const WGDate& date = p.GetHistoryAt(i)->m_oDate;
+            if (!(date.Compare(from) >= 0 && date.Compare(to) < 0)) {
+                if (inside) break;
+                continue;
+            }
+            inside = true;
+            if (date.GetMonth() == month) expected.push_back(p.GetHistoryAt(i)->m_iCalories);
+        }
+        zu_xarraytemplate<QVHistoryElement*> found;
+        p.GetHistoryElement(from, to, month, &found);
+        std::vector<int> listed;
+        for (int i = 0; i < found.getnbcell(); ++i) {
+            listed.push_back((*found[i])->m_iCalories);
+            delete *found[i];
+        }
+        found.removeall();
+        ASSERT_EQ(listed, expected) << "trial " << trial;
+    }
 }
 
 TEST_F(QVProfileTest, TheTypeAWorkoutRecords)
