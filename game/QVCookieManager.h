@@ -63,6 +63,13 @@ public:
     zu_xarraytemplate<QVCookieInt*>* m_pInts;
     zu_xarraytemplate<QVCookieString*>* m_pStrings;
     zu_xarraytemplate<QVCookieUnicode*>* m_pUnicodes;
+
+private:
+    // The entry each list answered last, asked first by the next look-up.
+    QVCookieInt* m_pLastBool = nullptr;
+    QVCookieInt* m_pLastInt = nullptr;
+    QVCookieString* m_pLastString = nullptr;
+    QVCookieUnicode* m_pLastUnicode = nullptr;
 };
 
 // Puts the store back to program start (the single instance deleted).

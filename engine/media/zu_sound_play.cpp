@@ -58,21 +58,27 @@ void clearcell(zu_tsoundcachecell* c)
     c->age = 0;
 }
 
-void age()
-{
-    const int32_t n = nbcell();
-    for (int32_t i = 0; i < n; ++i) {
-        zu_tsoundcachecell* c = cell(i);
-        c->age = c->age > 0 ? c->age - 1 : 0;
-    }
-}
-
 int32_t find(const char* name)
 {
     const int32_t n = nbcell();
     for (int32_t i = 0; i < n; ++i)
         if (cell(i)->sound && sound_play_samename(cell(i)->name, name)) return i;
     return -1;
+}
+
+// Every cell ages by one (not below 0), and the first cell holding the name
+// is the answer, in one walk (ageing changes no name or sound, so it is the
+// cell find() answers).
+int32_t ageandfind(const char* name)
+{
+    const int32_t n = nbcell();
+    int32_t hit = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        zu_tsoundcachecell* c = cell(i);
+        c->age = c->age > 0 ? c->age - 1 : 0;
+        if (hit < 0 && c->sound && sound_play_samename(c->name, name)) hit = i;
+    }
+    return hit;
 }
 
 // The cell a new sound goes into: the first empty one, else the first of age
@@ -166,11 +172,11 @@ int32_t zu_sound_playvoice3d(zu_tsound* sound, float lx, float ly, float lz, int
 int32_t zu_sound_play2d(const char* name, int32_t volume, int32_t pitch, int32_t panning, int32_t flags)
 {
     if (!enabled() || !name || !*name) return -1;
-    age();
-    const int32_t hit = find(name);
+    const int32_t hit = ageandfind(name);
     if (hit >= 0) {
-        cell(hit)->age = kFreshAge;
-        return sound_play_voice(cell(hit)->sound, volume, pitch, panning, flags, true);
+        zu_tsoundcachecell* c = cell(hit);
+        c->age = kFreshAge;
+        return sound_play_voice(c->sound, volume, pitch, panning, flags, true);
     }
     const zu_tglobalsound* g = zu_sound_getglobal();
     if (g->streamblocksize != 0) {
@@ -257,8 +263,7 @@ int32_t zu_sound_getpanning(int32_t voice) { return enabled() ? zu_driver_soundg
 void zu_sound_cache(const char* name)
 {
     if (!enabled() || !name || !*name) return;
-    age();
-    const int32_t hit = find(name);
+    const int32_t hit = ageandfind(name);
     if (hit >= 0) {
         cell(hit)->age = kFreshAge;
         return;

@@ -116,8 +116,13 @@ int32_t WGSoundManager::WalkSounds(const char* name)
 int32_t WGSoundManager::FindSound(const char* name)
 {
     const int32_t count = GetSoundCount();
-    for (const Found& f : m_aFound)
+    // Latest first: a sound played again is found at the first try. Any
+    // remembered sound that matches answers the same index (a list holds a
+    // name once).
+    for (int32_t k = 1; k <= kFoundSounds; ++k) {
+        const Found& f = m_aFound[(m_iNextFound + kFoundSounds - k) % kFoundSounds];
         if (f.sound && f.index < count && GetSound(f.index) == f.sound && sameName(f.sound, name)) return f.index;
+    }
     const int32_t index = WalkSounds(name);
     if (index >= 0) {
         m_aFound[m_iNextFound] = Found{GetSound(index), index};
@@ -189,9 +194,10 @@ void WGSoundManager::PlaySound(const char* name, int32_t loop, int32_t followGam
         sound->m_iCurrentVolume = sound->m_iBaseVolume;
         deleteTimer(sound->m_pFadeOutTimer);
     }
-    if (!sound->m_pVariants || sound->m_pVariants->getnbcell() <= 0) return;
+    const int32_t variants = sound->m_pVariants ? sound->m_pVariants->getnbcell() : 0;
+    if (variants <= 0) return;
 
-    const int32_t chosen = zu_sys::getsegmentrandom(0, sound->m_pVariants->getnbcell() - 1);
+    const int32_t chosen = zu_sys::getsegmentrandom(0, variants - 1);
     zu_string* variant = (*sound->m_pVariants)[chosen];
     if (!variant) return;
     // The file's size is asked of the disc until it is found with bytes.

@@ -1,6 +1,8 @@
 // The named-value store (one entry per name and type, names with case) and
 // the small sets (their mask and count, the draw, sizes above the mask's 32
 // values).
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -85,6 +87,50 @@ TEST_F(QVCookieTest, WideValueIsTheStoredTextCutAt511)
     EXPECT_EQ(c->GetPropertyUnicode("Missing")[0], 0);
     c->SetPropertyInt(nullptr, 5);
     EXPECT_EQ(c->m_pInts->getnbcell(), 0);
+}
+
+// Look-ups ask the entry found last first: 4,000 random sets and reads over
+// names differing by case and by a last letter, across the four lists,
+// against a plain model of one value per name and list.
+TEST_F(QVCookieTest, RememberedEntriesAnswerAsTheModel)
+{
+    const char* names[] = {"NbPlayers", "nbplayers", "NbPlayer", "NbPlayersX", "SexGuest", "Memory", "", "M"};
+    std::map<std::string, int32_t> bools, ints;
+    std::map<std::string, std::string> strings;
+    std::map<std::string, std::u16string> wides;
+    QVCookieManager* c = cookies();
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int32_t step = 0; step < 4000; ++step) {
+        const std::string name = names[next(std::size(names))];
+        const int32_t value = int32_t(next(1000));
+        const std::string text = std::to_string(value);
+        const std::u16string wide(text.begin(), text.end());
+        SCOPED_TRACE("step " + std::to_string(step) + " name '" + name + "'");
+        switch (next(8)) {
+        case 0: c->SetPropertyBool(name.c_str(), value); bools[name] = value; break;
+        case 1: c->SetPropertyInt(name.c_str(), value); ints[name] = value; break;
+        case 2: c->SetPropertyString(name.c_str(), text.c_str()); strings[name] = text; break;
+        case 3: c->SetPropertyUnicode(name.c_str(), wide.c_str()); wides[name] = wide; break;
+        case 4: EXPECT_EQ(c->GetPropertyBool(name.c_str()), bools.count(name) ? bools[name] : 0); break;
+        case 5: EXPECT_EQ(c->GetPropertyInt(name.c_str()), ints.count(name) ? ints[name] : 0); break;
+        case 6:
+            EXPECT_STREQ(c->GetPropertyString(name.c_str()).getstrbuffer(),
+                         strings.count(name) ? strings[name].c_str() : "");
+            break;
+        default:
+            EXPECT_EQ(std::u16string(c->GetPropertyUnicode(name.c_str())), wides.count(name) ? wides[name] : u"");
+            break;
+        }
+        ASSERT_EQ(c->m_pInts->getnbcell(), int32_t(ints.size()));
+        ASSERT_EQ(c->m_pBools->getnbcell(), int32_t(bools.size()));
+    }
+    EXPECT_EQ(c->m_pStrings->getnbcell(), int32_t(strings.size()));
+    EXPECT_EQ(c->m_pUnicodes->getnbcell(), int32_t(wides.size()));
+    EXPECT_EQ(c->GetPropertyInt(nullptr), 0);
 }
 
 // The sets: each row sizes (and fills, and removes), then checks the count,
