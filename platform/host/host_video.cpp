@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include <emmintrin.h>
 #include <zlib.h>
 
 #include "host/host_clock.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int32_t kMaxEfb = 1024;
 constexpr size_t kKeptHashes = 4096;
+constexpr size_t kCopyTargets = 4;
 
 struct VideoState {
     bool formatOverride = false;
@@ -59,6 +61,17 @@ struct VideoState {
     std::deque<uint64_t> hashes;
     bool keepHashes = false;     // hash every frame into the history
     std::vector<uint16_t> shot;  // the last frame's pixels, rows packed
+    // Display buffers that only the copies below write (videoAddCopyTarget).
+    struct CopyTarget {
+        const uint16_t* buffer = nullptr;
+        size_t bytes = 0;
+    };
+    CopyTarget copyTargets[kCopyTargets];
+    // The last frame still in the copy target it was shown from, not yet in
+    // shot: its first pixel, its row stride and its extent in bytes.
+    const uint16_t* pending = nullptr;
+    int32_t pendingStride = 0;
+    size_t pendingBytes = 0;
     std::vector<uint8_t> last;   // the same as RGB bytes, made when asked
     bool expanded = false;
     uint64_t lastHash = 0;
@@ -90,6 +103,27 @@ void depthMaterialize()
     std::fill(s_video.depth.begin(), s_video.depth.end(), s_video.depthFlatValue);
 }
 
+// Copies n bytes of a screen row into a display buffer row with stores that
+// bypass the cache: nothing reads the display buffer soon after (the frame
+// sink reads it only when asked), and the loads that the frame interrupts
+// keep their cache. The bytes are those of a plain copy.
+void copyRowStreaming(uint8_t* dst, const uint8_t* src, size_t n)
+{
+    size_t i = 0;
+    // Plain copies up to the first 16-byte boundary of the destination.
+    const size_t head = (16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15;
+    if (head >= n) {
+        std::memcpy(dst, src, n);
+        return;
+    }
+    std::memcpy(dst, src, head);
+    i = head;
+    for (; i + 16 <= n; i += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    if (i < n) std::memcpy(dst + i, src + i, n - i);
+}
+
 // Display row y of a copy: source row sy of the EFB from column x0 to w.
 void copyEfbRow(uint16_t* __restrict dst, int32_t sy, int32_t x0, int32_t w)
 {
@@ -101,11 +135,54 @@ void copyEfbRow(uint16_t* __restrict dst, int32_t sy, int32_t x0, int32_t w)
     for (int32_t x = x0; x < w; ++x) dst[x] = argbTo565(src[x]);
 }
 
+// Copies the shown rows of a frame into the sink's pixels.
+void keepRows(const uint16_t* shown, int32_t w, int32_t h, int32_t stride)
+{
+    const size_t rowPixels = size_t(w);
+    s_video.shot.resize(rowPixels * size_t(h));
+    if (stride == w) {
+        std::memcpy(s_video.shot.data(), shown, s_video.shot.size() * sizeof(uint16_t));
+    } else {
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(s_video.shot.data() + size_t(y) * rowPixels, shown + size_t(y) * size_t(stride),
+                        rowPixels * sizeof(uint16_t));
+    }
+}
+
+// The last frame's pixels taken from the copy target it was shown from.
+void keepPending()
+{
+    if (!s_video.pending) return;
+    keepRows(s_video.pending, s_video.lastWidth, s_video.lastHeight, s_video.pendingStride);
+    s_video.pending = nullptr;
+}
+
+// Whether [p, p + bytes) meets the pending frame's bytes.
+bool meetsPending(const void* p, size_t bytes)
+{
+    if (!s_video.pending || !p || bytes == 0) return false;
+    const auto a = reinterpret_cast<uintptr_t>(p), b = reinterpret_cast<uintptr_t>(s_video.pending);
+    return a < b + s_video.pendingBytes && b < a + bytes;
+}
+
+// Whether w x h pixels of stride rows at p lie inside one copy target.
+bool insideCopyTarget(const uint16_t* p, size_t bytes)
+{
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    for (const VideoState::CopyTarget& t : s_video.copyTargets) {
+        if (!t.buffer) continue;
+        const auto b = reinterpret_cast<uintptr_t>(t.buffer);
+        if (a >= b && bytes <= t.bytes && a - b <= t.bytes - bytes) return true;
+    }
+    return false;
+}
+
 // The last frame's RGB bytes, expanded from its pixels on first demand.
 void expandLast()
 {
     if (s_video.expanded) return;
     s_video.expanded = true;
+    keepPending();
     const size_t n = s_video.shot.size();
     s_video.last.resize(n * 3);
     uint8_t* out = s_video.last.data();
@@ -130,22 +207,24 @@ uint64_t lastFrameHash()
 
 // Hands the frame now on screen to the sink: its rows are kept as they are
 // (the display buffer may change after the flush); the RGB bytes and the
-// hash are made when a dump, the history or a caller asks for them.
+// hash are made when a dump, the history or a caller asks for them. A
+// frame shown from a copy target stays there until it is asked for or a
+// copy or the target's removal would change it.
 void recordFrame()
 {
     const int32_t w = s_video.width, h = s_video.height;
     if (!s_video.shown || w <= 0 || h <= 0) return;
     const int32_t stride = displayStride(w);
-    const size_t rowPixels = size_t(w);
-    s_video.shot.resize(rowPixels * size_t(h));
+    const size_t extent = (size_t(stride) * size_t(h - 1) + size_t(w)) * sizeof(uint16_t);
+    s_video.pending = nullptr;
     if (s_video.black) {
-        std::fill(s_video.shot.begin(), s_video.shot.end(), uint16_t(0));
-    } else if (stride == w) {
-        std::memcpy(s_video.shot.data(), s_video.shown, s_video.shot.size() * sizeof(uint16_t));
+        s_video.shot.assign(size_t(w) * size_t(h), uint16_t(0));
+    } else if (insideCopyTarget(s_video.shown, extent)) {
+        s_video.pending = s_video.shown;
+        s_video.pendingStride = stride;
+        s_video.pendingBytes = extent;
     } else {
-        for (int32_t y = 0; y < h; ++y)
-            std::memcpy(s_video.shot.data() + size_t(y) * rowPixels, s_video.shown + size_t(y) * size_t(stride),
-                        rowPixels * sizeof(uint16_t));
+        keepRows(s_video.shown, w, h, stride);
     }
     s_video.expanded = false;
     s_video.hashed = false;
@@ -223,6 +302,27 @@ void videoConfigure(int32_t width, int32_t height)
 }
 
 void videoSetNextBuffer(const uint16_t* buffer) { s_video.next = buffer; }
+
+bool videoAddCopyTarget(const uint16_t* buffer, size_t bytes)
+{
+    if (!buffer || bytes == 0) return false;
+    videoRemoveCopyTarget(buffer);
+    for (VideoState::CopyTarget& t : s_video.copyTargets) {
+        if (t.buffer) continue;
+        t = {buffer, bytes};
+        return true;
+    }
+    return false;
+}
+
+void videoRemoveCopyTarget(const uint16_t* buffer)
+{
+    for (VideoState::CopyTarget& t : s_video.copyTargets) {
+        if (!buffer || t.buffer != buffer) continue;
+        if (meetsPending(t.buffer, t.bytes)) keepPending();
+        t = {};
+    }
+}
 
 void videoFlush()
 {
@@ -325,6 +425,11 @@ void gfxCopyDisplay(uint16_t* destination, bool clear) { gfxFlush565(nullptr, 0,
 
 void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t* destination, bool clear)
 {
+    // A copy over the frame the sink still reads from its buffer: the sink
+    // takes the frame first.
+    if (destination && s_video.copyDstHeight > 0 &&
+        meetsPending(destination, size_t(displayStride(s_video.copyWidth)) * size_t(s_video.copyDstHeight) * 2))
+        keepPending();
     // The screen's pixels that land in the EFB: rows below ph, columns below pw.
     const int32_t pw = screen ? std::clamp(width, 0, s_video.efbWidth) : 0;
     const int32_t ph = screen && width > 0 ? std::clamp(height, 0, s_video.efbHeight) : 0;
@@ -349,10 +454,13 @@ void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t*
                 // 16-bit value (the 8-bit channels keep the 5 and 6 bits).
                 static_assert(std::endian::native == std::endian::little);
                 x0 = std::min(w, pw);
-                std::memcpy(dst, screen + 2 * size_t(width) * size_t(sy), size_t(x0) * 2);
+                copyRowStreaming(reinterpret_cast<uint8_t*>(dst), screen + 2 * size_t(width) * size_t(sy),
+                                 size_t(x0) * 2);
             }
             copyEfbRow(dst, sy, x0, w);
         }
+        // The streamed stores are seen before anything that follows.
+        _mm_sfence();
     }
     if (clear) {
         // The colours are left flat: filled when next poked or drawn into.

@@ -42,6 +42,15 @@ void videoInit();
 void videoConfigure(int32_t width, int32_t height);
 // The display buffer to show after the next flush.
 void videoSetNextBuffer(const uint16_t* buffer);
+// A display buffer of the given bytes that, from now until
+// videoRemoveCopyTarget, only the display copies below write
+// (gfxCopyDisplay, gfxFlush565): a frame shown from it is left there
+// until the sink is asked for it, or until a copy into it or its removal
+// would change it, instead of being copied at its flush. Whoever owns the
+// buffer removes it before writing it otherwise or freeing it. False when
+// four are already registered (the buffer is then treated as any other).
+bool videoAddCopyTarget(const uint16_t* buffer, size_t bytes);
+void videoRemoveCopyTarget(const uint16_t* buffer);
 // Makes the pending buffer the one on screen: the sink records a frame.
 void videoFlush();
 // Waits for the next vertical retrace (one field).

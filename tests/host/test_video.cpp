@@ -187,6 +187,84 @@ TEST_F(HostVideo, SinkHashesTheLastFrameWhenAsked)
     EXPECT_EQ(host::sinkHashes()[0], host::frameHash(rgb.data(), rgb.size()));
 }
 
+// Frames shown from copy targets (display buffers only the copies write)
+// are read from there when asked for: on random presents, copies over the
+// shown frame, black frames and queries at random points, the sink gives
+// what a copy taken at each flush gives, and the frame stays once its
+// buffer is no longer a target and changes.
+TEST_F(HostVideo, CopyTargetsGiveTheFrameOfTheFlush)
+{
+    uint32_t seed = 17;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (const int32_t w : {20, 32}) {
+        const int32_t h = 5, stride = host::displayStride(w);
+        host::videoReset();
+        host::videoConfigure(w, h);
+        host::videoSetBlack(false);
+        host::gfxSetEfbSize(w, h);
+        host::gfxSetDisplayCopy(w, h, h);
+        std::vector<uint16_t> buffers[2] = {std::vector<uint16_t>(size_t(stride) * h),
+                                            std::vector<uint16_t>(size_t(stride) * h)};
+        for (std::vector<uint16_t>& b : buffers)
+            ASSERT_TRUE(host::videoAddCopyTarget(b.data(), b.size() * sizeof(uint16_t)));
+        // The frame a copy taken at the flush holds, as RGB bytes.
+        auto frameOf = [&](const std::vector<uint16_t>& b, bool black) {
+            std::vector<uint8_t> rgb;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const uint16_t v = black ? 0 : b[size_t(y) * size_t(stride) + size_t(x)];
+                    rgb.push_back(uint8_t((v >> 8) & 0xF8));
+                    rgb.push_back(uint8_t((v >> 3) & 0xFC));
+                    rgb.push_back(uint8_t((v << 3) & 0xF8));
+                }
+            return rgb;
+        };
+        std::vector<uint8_t> screen(size_t(w) * h * 2);
+        std::vector<uint8_t> want;
+        int32_t toggle = 0, shown = -1;
+        for (int step = 0; step < 400; ++step) {
+            for (uint8_t& b : screen) b = next() % 4 == 0 ? uint8_t(next()) : uint8_t(step);
+            const uint32_t what = next() % 8;
+            if (what < 5 || shown < 0) {
+                // A present into the buffer not shown, as the driver makes it.
+                host::gfxFlush565(screen.data(), w, h, buffers[toggle].data(), true);
+                host::videoSetNextBuffer(buffers[toggle].data());
+                host::videoFlush();
+                want = frameOf(buffers[toggle], host::videoIsBlack());
+                shown = toggle;
+                toggle = 1 - toggle;
+            } else if (what == 5) {
+                // A copy over the frame on screen, without a flush.
+                host::gfxFlush565(screen.data(), w, h, buffers[shown].data(), next() % 2 != 0);
+            } else if (what == 6) {
+                host::videoSetBlack(next() % 4 == 0);
+            } else {
+                ASSERT_EQ(host::sinkLastFrame(), want) << "w " << w << " step " << step;
+                ASSERT_EQ(host::sinkLastHash(), host::frameHash(want.data(), want.size())) << step;
+            }
+        }
+        ASSERT_EQ(host::sinkLastFrame(), want) << w;
+        // No longer a target, the buffer is written by its owner: the frame stays.
+        host::videoRemoveCopyTarget(buffers[shown].data());
+        std::fill(buffers[shown].begin(), buffers[shown].end(), uint16_t(0x1234));
+        EXPECT_EQ(host::sinkLastFrame(), want) << w;
+        // A buffer that is no target is copied at its flush, as before.
+        host::videoSetBlack(false);
+        host::videoSetNextBuffer(buffers[shown].data());
+        host::videoFlush();
+        want = frameOf(buffers[shown], false);
+        std::fill(buffers[shown].begin(), buffers[shown].end(), uint16_t(0x4321));
+        EXPECT_EQ(host::sinkLastFrame(), want) << w;
+    }
+    // At most four targets; a null or empty one is refused.
+    std::vector<uint16_t> spare(5 * 32);
+    host::videoReset();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(host::videoAddCopyTarget(spare.data() + 32 * i, 64));
+    EXPECT_FALSE(host::videoAddCopyTarget(spare.data() + 128, 64));
+    EXPECT_FALSE(host::videoAddCopyTarget(nullptr, 64));
+    EXPECT_FALSE(host::videoAddCopyTarget(spare.data(), 0));
+}
+
 // A row of 16-bit pixels lands as the pixel-by-pixel pokes would put it.
 TEST_F(HostVideo, RowPokesMatchPixelPokes)
 {
@@ -206,8 +284,9 @@ TEST_F(HostVideo, RowPokesMatchPixelPokes)
 
 // The one-pass flush against the row pokes and the copy on random sizes
 // (screen, EFB, copy and scaling), with and without the clear, over an EFB
-// holding earlier pixels or left flat by an earlier clear: the same display
-// buffer and the same EFB after.
+// holding earlier pixels or left flat by an earlier clear, into display
+// buffers at any 2-byte alignment: the same display buffer and the same EFB
+// after.
 TEST_F(HostVideo, OnePassFlushMatchesPokesAndCopy)
 {
     uint32_t seed = 5;
@@ -217,6 +296,7 @@ TEST_F(HostVideo, OnePassFlushMatchesPokesAndCopy)
         const int32_t sw = int32_t(next() % 48) - 2, sh = int32_t(next() % 36) - 2;
         const int32_t cw = int32_t(next() % 44), csh = int32_t(next() % 34), cdh = int32_t(next() % 50);
         const bool clear = next() % 2 != 0, flat = next() % 3 == 0;
+        const size_t shift = next() % 8;  // pixels before the display buffer's start
         std::vector<uint8_t> screen(size_t(std::max(sw, 0)) * size_t(std::max(sh, 0)) * 2 + 2);
         for (uint8_t& b : screen) b = uint8_t(next());
         const std::vector<uint32_t> earlier = [&] {
@@ -237,13 +317,13 @@ TEST_F(HostVideo, OnePassFlushMatchesPokesAndCopy)
             }
             host::gfxSetCopyClear(0xFF405060u + uint32_t(round), 0xFFFFFF);
             host::gfxSetDisplayCopy(cw, csh, cdh);
-            out[way].assign(size_t(host::displayStride(cw)) * size_t(cdh) + 1, 0x7777);
+            out[way].assign(size_t(host::displayStride(cw)) * size_t(cdh) + 1 + shift, 0x7777);
             if (way == 0) {
                 for (int32_t y = 0; sw > 0 && y < sh; ++y)
                     host::gfxPokeRow565(y, screen.data() + 2 * size_t(sw) * size_t(y), sw);
-                host::gfxCopyDisplay(out[way].data(), clear);
+                host::gfxCopyDisplay(out[way].data() + shift, clear);
             } else {
-                host::gfxFlush565(screen.data(), sw, sh, out[way].data(), clear);
+                host::gfxFlush565(screen.data(), sw, sh, out[way].data() + shift, clear);
             }
             for (int32_t y = 0; y < eh; ++y)
                 for (int32_t x = 0; x < ew; ++x) efb[way].push_back(host::gfxPeekArgb(x, y));

@@ -282,6 +282,10 @@ void zu_cppdriver::start(void*)
     const uint32_t bytes = uint32_t(host::displayStride(m.fbwidth)) * uint32_t(m.xfbheight) * 2;
     d.displaybuffer[0] = allocDisplayBuffer(bytes);
     d.displaybuffer[1] = allocDisplayBuffer(bytes);
+    // Only the display copies write them from now on: the frame sink reads a
+    // shown frame there when it needs it.
+    for (void* b : d.displaybuffer)
+        if (b) host::videoAddCopyTarget(static_cast<const uint16_t*>(b), bytes);
     zu_screen_insertmode(m.fbwidth, m.xfbheight, 16, 0, d.displaybuffer[1], d.displaybuffer[0], "wii");
 
     // Graphics processor: the EFB, the display copy and a first clearing copy.
@@ -348,7 +352,10 @@ void zu_cppdriver::stop()
         d.audiowork = nullptr;
     }
     for (void*& b : d.displaybuffer) {
-        if (b) zu_lowmem::deallocalign(b);
+        if (b) {
+            host::videoRemoveCopyTarget(static_cast<const uint16_t*>(b));
+            zu_lowmem::deallocalign(b);
+        }
         b = nullptr;
     }
     host::videoSetNextBuffer(nullptr);
@@ -580,6 +587,10 @@ void zu_cppdriver::reset()
     // A heap of the heap manager lives on the MEM1 block: the driver port
     // gives the block back once the heap manager is reset.
     if (d.mem1block) zu_driver_memdeallocafterheaps(d.mem1block);
+    // The display buffers go with the heaps: the sink takes a frame it still
+    // reads there.
+    for (void* b : d.displaybuffer)
+        if (b) host::videoRemoveCopyTarget(static_cast<const uint16_t*>(b));
     d = zu_tcppdriverglobal{};
     d.framedelta = kRunFrameMs;
     d.timethis = timeMs();
