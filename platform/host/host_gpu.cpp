@@ -263,6 +263,7 @@ const std::vector<GpuTraceEntry>& gpuTrace() { return s_gpu.trace; }
 uint64_t gpuRefusals() { return s_gpu.refusals; }
 uint64_t gpuPixelsWritten() { return s_gpu.pixels; }
 uint64_t gpuTextureLoads() { return s_gpu.loads; }
+uint64_t gpuMemoFaces() { return s_gpu.memoFaces; }
 
 void gpuViewport(float out[4])
 {
@@ -287,12 +288,18 @@ void gpuFrameCleared() { s_gpu.trace.clear(); }
 void gpuSetPlainSetup(bool plain) { s_gpu.plainSetup = plain; }
 void gpuSetThreads(int32_t threads) { s_gpu.threads = std::clamp(threads, 0, kGpuMaxThreads); }
 void gpuSetRasterPath(GpuRasterPath path) { s_gpu.path = path; }
+void gpuSetFaceMemo(bool on)
+{
+    s_gpu.memo = on;
+    resetFaceMemos();
+}
 bool gpuRasterPathRuns(GpuRasterPath path) { return path != GpuRasterPath::kAvx2 || hasAvx2(); }
 
 void gpuReset()
 {
     s_gpu = GpuService{};
     resetKeptLists();
+    resetFaceMemos();
     s_gather = Gathering{};
 }
 

@@ -192,6 +192,11 @@ void gpuSetPlainSetup(bool plain);
 void gpuSetThreads(int32_t threads);
 void gpuSetRasterPath(GpuRasterPath path);
 bool gpuRasterPathRuns(GpuRasterPath path);
+// Whether a face drawn again unchanged takes the depths and source colours
+// recorded for it (on by default; switching forgets the records).
+void gpuSetFaceMemo(bool on);
+// The faces drawn from their records since the reset.
+uint64_t gpuMemoFaces();
 // Called by the clearing display copy: the frame trace starts anew.
 void gpuFrameCleared();
 void gpuReset();

@@ -88,6 +88,35 @@ int64_t rowAvx2(const RasterSetup& r, const GpuState& st, size_t row, int64_t px
     return vRow<Avx2Lanes, kTextured, kBlend>(r, st, k, row, px, hi, e0, e1, e2, written);
 }
 
+template <bool kTextured>
+void recordRowAvx2(const RasterSetup& r, int64_t px, int64_t hi, int64_t e0, int64_t e1, int64_t e2, uint32_t* depth,
+                   uint32_t* colour)
+{
+    const GpuState st{};
+    const RowLanes<Avx2Lanes> k = vRowLanes<Avx2Lanes>(r, st);
+    vRecordRow<Avx2Lanes, kTextured>(r, k, px, hi, e0, e1, e2, depth, colour);
+}
+template void recordRowAvx2<false>(const RasterSetup&, int64_t, int64_t, int64_t, int64_t, int64_t, uint32_t*,
+                                   uint32_t*);
+template void recordRowAvx2<true>(const RasterSetup&, int64_t, int64_t, int64_t, int64_t, int64_t, uint32_t*,
+                                  uint32_t*);
+
+template <GpuBlend kBlend>
+int64_t memoRowAvx2(const RasterSetup& r, const GpuState& st, size_t row, int64_t px, int64_t hi, int64_t first,
+                    const uint32_t* depth, const uint32_t* colour, uint64_t& written)
+{
+    return vMemoRow<Avx2Lanes, kBlend>(r, st, row, px, hi, first, depth, colour, written);
+}
+#define HOST_GPU_MEMOAVX2(B)                                                                                    \
+    template int64_t memoRowAvx2<GpuBlend::B>(const RasterSetup&, const GpuState&, size_t, int64_t, int64_t, \
+                                              int64_t, const uint32_t*, const uint32_t*, uint64_t&);
+HOST_GPU_MEMOAVX2(kNone)
+HOST_GPU_MEMOAVX2(kAlpha)
+HOST_GPU_MEMOAVX2(kAdd)
+HOST_GPU_MEMOAVX2(kSubtract)
+HOST_GPU_MEMOAVX2(kMultiply)
+#undef HOST_GPU_MEMOAVX2
+
 #define HOST_GPU_ROWAVX2(T, B)                                                                                       \
     template int64_t rowAvx2<T, GpuBlend::B>(const RasterSetup&, const GpuState&, size_t, int64_t, int64_t, int64_t, \
                                              int64_t, int64_t, uint64_t&);

@@ -87,10 +87,12 @@ struct GpuService {
     uint64_t refusals = 0;
     uint64_t pixels = 0;
     uint64_t loads = 0;
+    uint64_t memoFaces = 0;  // faces drawn from their records
     bool plainSetup = false;  // test control: the set-up's plain road
     // Test controls of the rasteriser's speed.
     int32_t threads = 0;  // 0: the configuration's
     GpuRasterPath path = GpuRasterPath::kAvx2;
+    bool memo = true;  // faces drawn again take their recorded values
 };
 extern GpuService s_gpu;
 
@@ -222,6 +224,23 @@ struct RasterSetup {
     size_t pitch;
     uint32_t* depth;
     uint32_t* pixels;  // null when no colour is written
+    const struct FaceMemo* memo = nullptr;  // the face's recorded values, if kept
+};
+
+// The depth and source colour of every covered pixel of a face, recorded the
+// second time the same face (its set-up and texture) is drawn, and taken
+// from here from then on instead of being interpolated and sampled again:
+// they are functions of the set-up and the texels alone (never written once
+// decoded; the record keeps them alive). Screens draw their sprites and
+// texts unchanged frame after frame; the depth test and the blend with what
+// lies below are still done every time.
+struct FaceMemo {
+    std::vector<uint32_t> key;  // the set-up's and texture's words
+    std::shared_ptr<const std::vector<uint32_t>> texels;
+    int64_t stride = 0;                   // of a row of the arrays: the box's width and room for a group
+    std::vector<int32_t> lo, hi;          // each row's covered columns, from the box's left
+    std::vector<uint32_t> depth, colour;  // by row and column from the box's corner
+    uint64_t used = 0;
 };
 
 
@@ -235,6 +254,18 @@ bool hasAvx2();
 // The eight-pixel rows (host_gpu_avx2.cpp): groups of eight pixels of one row
 // from px while eight fit in the row and px <= hi; e0..e2 are the edge values
 // at px. Returns where it stopped.
+// The depths and source colours of a row's pixels px..hi on the eight-pixel
+// path (vRecordRow).
+template <bool kTextured>
+void recordRowAvx2(const RasterSetup& r, int64_t px, int64_t hi, int64_t e0, int64_t e1, int64_t e2, uint32_t* depth,
+                   uint32_t* colour);
+
+// The eight-pixel rows of a recorded face (vMemoRow): depth[px - first] and
+// colour[px - first] are column px's values.
+template <GpuBlend kBlend>
+int64_t memoRowAvx2(const RasterSetup& r, const GpuState& st, size_t row, int64_t px, int64_t hi, int64_t first,
+                    const uint32_t* depth, const uint32_t* colour, uint64_t& written);
+
 template <bool kTextured, GpuBlend kBlend>
 int64_t rowAvx2(const RasterSetup& r, const GpuState& st, size_t row, int64_t px, int64_t hi, int64_t e0, int64_t e1,
                 int64_t e2, uint64_t& written);
@@ -252,6 +283,7 @@ struct Gathered {
 struct Gathering {
     bool on = false;
     std::vector<Gathered> triangles;
+    std::vector<std::shared_ptr<const FaceMemo>> memos;  // the records they read, kept until drawn
     int64_t pixels = 0;  // of their boxes
     int64_t miny = INT64_MAX, maxy = INT64_MIN;
 };
@@ -277,5 +309,8 @@ struct GatherScope {
 
 // Forgets the kept display lists (host_gpu_list.cpp).
 void resetKeptLists();
+
+// Forgets the faces' records (host_gpu_raster.cpp).
+void resetFaceMemos();
 
 }  // namespace host::gpu_internal

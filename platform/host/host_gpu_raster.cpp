@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include <sched.h>
 
@@ -387,13 +388,251 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
     return written;
 }
 
+// ---- the faces' records (FaceMemo) ----
+
+// The rows of a recorded face: each covered pixel's depth and source colour
+// read from the record, then the depth test, the alpha test and the blend
+// exactly as the rows above take them.
+template <GpuBlend kBlend>
+uint64_t memoRows(const RasterSetup& r, int32_t band, int32_t bands)
+{
+    const FaceMemo& m = *r.memo;
+    const GpuState st = s_gpu.state;
+    const size_t pitch = r.pitch;
+    const bool wide = s_gpu.path == GpuRasterPath::kAvx2 && hasAvx2();
+    uint64_t written = 0;
+    for (int64_t py = r.miny; py <= r.maxy; ++py) {
+        if (bands > 1 && (py >> kBandShift) % bands != band) continue;
+        const size_t line = size_t(py - r.miny);
+        const int64_t lo = r.minx + m.lo[line], hi = r.minx + m.hi[line];
+        if (lo > hi) continue;
+        const size_t row = size_t(py) * pitch;
+        // Column px's values at [px - minx].
+        const uint32_t* const depthFrom = m.depth.data() + line * size_t(m.stride);
+        const uint32_t* const colourFrom = m.colour.data() + line * size_t(m.stride);
+        int64_t px = lo;
+        if (wide) px = memoRowAvx2<kBlend>(r, st, row, px, hi, r.minx, depthFrom, colourFrom, written);
+        px = vMemoRow<Sse2Lanes, kBlend>(r, st, row, px, hi, r.minx, depthFrom, colourFrom, written);
+        // The row's last pixels, where a group would pass its end.
+        for (; px <= hi; ++px) {
+            const size_t at = row + size_t(px);
+            uint32_t* depth = r.depth + at;
+            const uint32_t z = depthFrom[px - r.minx];
+            if (st.depthEarly) {
+                if (z > *depth) continue;
+                if (st.depthWrite) *depth = z;
+            }
+            const uint32_t c = colourFrom[px - r.minx];
+            const uint32_t a = c >> 24;
+            if (st.alphaRef >= 0 && int32_t(a) < st.alphaRef) continue;
+            if (!st.depthEarly) {
+                if (z > *depth) continue;
+                if (st.depthWrite) *depth = z;
+            }
+            if (!st.colorWrite) continue;
+            uint32_t* pixel = r.pixels + at;
+            const uint32_t d = *pixel;
+            *pixel = (blendChannelT<kBlend>(a, d >> 24, a) << 24) |
+                     (blendChannelT<kBlend>((c >> 16) & 255, (d >> 16) & 255, a) << 16) |
+                     (blendChannelT<kBlend>((c >> 8) & 255, (d >> 8) & 255, a) << 8) |
+                     blendChannelT<kBlend>(c & 255, d & 255, a);
+            ++written;
+        }
+    }
+    return written;
+}
+
+// The records kept: in the slot their key's hash picks (a face recorded in
+// a slot another face's record holds replaces it), the least recently used
+// going first beyond kMemoBytes, the texels they keep alive counted once; a
+// face is recorded the second time it is seen (a face seen once, a moving
+// one, costs no record), its key's hash remembered in `seen` the first time.
+constexpr size_t kMemoBytes = size_t(32) << 20;
+constexpr size_t kMemoSlots = 4096;
+constexpr size_t kMemoSeen = 1024;
+// Faces with a bigger box are not recorded.
+constexpr int64_t kMemoMaxBox = int64_t(1) << 20;
+
+struct MemoSlot {
+    uint64_t hash = 0;
+    std::shared_ptr<FaceMemo> memo;
+};
+
+struct FaceMemos {
+    std::vector<MemoSlot> slots = std::vector<MemoSlot>(kMemoSlots);
+    std::unordered_map<const std::vector<uint32_t>*, size_t> texels;  // records keeping each
+    size_t bytes = 0;
+    uint64_t clock = 0;
+    uint64_t seen[kMemoSeen] = {};
+};
+
+FaceMemos& faceMemos()
+{
+    static FaceMemos memos;
+    return memos;
+}
+
+size_t memoBytes(const FaceMemo& m)
+{
+    return (m.depth.size() + m.colour.size() + m.key.size() + m.lo.size() + m.hi.size()) * sizeof(uint32_t);
+}
+
+void keep(FaceMemos& memos, MemoSlot& slot, uint64_t hash, const std::shared_ptr<FaceMemo>& m)
+{
+    memos.bytes += memoBytes(*m);
+    if (memos.texels[m->texels.get()]++ == 0) memos.bytes += m->texels->size() * sizeof(uint32_t);
+    slot.hash = hash;
+    slot.memo = m;
+}
+
+void forget(FaceMemos& memos, MemoSlot& slot)
+{
+    const FaceMemo& m = *slot.memo;
+    memos.bytes -= memoBytes(m);
+    const auto t = memos.texels.find(m.texels.get());
+    if (--t->second == 0) {
+        memos.bytes -= m.texels->size() * sizeof(uint32_t);
+        memos.texels.erase(t);
+    }
+    slot.memo.reset();
+}
+
+// The words a face's recorded values are a function of: the set-up (but for
+// the buffers it draws into), whether it is textured, and the texture.
+void memoKey(const RasterSetup& r, bool textured, std::vector<uint32_t>& key)
+{
+    const GpuService& g = s_gpu;
+    key.clear();
+    auto put = [&key](const void* p, size_t n) {
+        const size_t at = key.size();
+        key.resize(at + (n + 3) / 4, 0);
+        std::memcpy(key.data() + at, p, n);
+    };
+    for (const ScreenVertex* v : {&r.v0, &r.v1, &r.v2}) put(v, sizeof *v);
+    const int64_t whole[] = {r.x0,   r.y0,   r.x1,   r.y1,    r.x2,    r.y2,    r.minx, r.maxx,
+                             r.miny, r.maxy, r.bias0, r.bias1, r.bias2, int64_t(r.pitch)};
+    put(whole, sizeof whole);
+    const uint32_t flags[] = {uint32_t(r.fits32) | uint32_t(r.fits53) << 1 | uint32_t(r.flat) << 2 |
+                                  uint32_t(textured) << 3,
+                              r.flatArgb};
+    put(flags, sizeof flags);
+    put(&r.inv, sizeof r.inv);
+    if (textured) {
+        const uint32_t texture[] = {uint32_t(g.texWidth), uint32_t(g.texHeight), uint32_t(g.texShift)};
+        put(texture, sizeof texture);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(g.texelData);
+        put(&at, sizeof at);
+    }
+}
+
+uint64_t memoHash(const std::vector<uint32_t>& key)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const uint32_t w : key) h = (h ^ w) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
+// Records every covered pixel's depth and source colour, on the widest path
+// this processor runs (all paths give the same values).
+void memoRecord(FaceMemo& m, const RasterSetup& r, bool textured)
+{
+    const int64_t minx = r.minx, maxx = r.maxx, miny = r.miny, maxy = r.maxy;
+    const int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+    const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
+    const size_t lines = size_t(maxy - miny + 1);
+    m.stride = maxx - minx + 1 + 8;
+    m.lo.assign(lines, 0);
+    m.hi.assign(lines, -1);
+    m.depth.assign(lines * size_t(m.stride), 0);
+    m.colour.assign(lines * size_t(m.stride), 0);
+    const bool wide = s_gpu.path == GpuRasterPath::kAvx2 && hasAvx2();
+    const RowLanes<Sse2Lanes> lanes = vRowLanes<Sse2Lanes>(r, GpuState{});
+    for (int64_t py = miny; py <= maxy; ++py) {
+        const int64_t cy = py * 16 + 8;
+        const int64_t cx0 = minx * 16 + 8;
+        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+        int64_t lo = minx, hi = maxx;
+        edgeSpan(r0, step0, r.bias0, minx, lo, hi);
+        edgeSpan(r1, step1, r.bias1, minx, lo, hi);
+        edgeSpan(r2, step2, r.bias2, minx, lo, hi);
+        if (lo > hi) continue;
+        const size_t line = size_t(py - miny);
+        m.lo[line] = int32_t(lo - minx);
+        m.hi[line] = int32_t(hi - minx);
+        const int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
+        uint32_t* const depth = m.depth.data() + line * size_t(m.stride) + size_t(lo - minx);
+        uint32_t* const colour = m.colour.data() + line * size_t(m.stride) + size_t(lo - minx);
+        if (wide) {
+            if (textured) recordRowAvx2<true>(r, lo, hi, e0, e1, e2, depth, colour);
+            else recordRowAvx2<false>(r, lo, hi, e0, e1, e2, depth, colour);
+        } else if (textured) {
+            vRecordRow<Sse2Lanes, true>(r, lanes, lo, hi, e0, e1, e2, depth, colour);
+        } else {
+            vRecordRow<Sse2Lanes, false>(r, lanes, lo, hi, e0, e1, e2, depth, colour);
+        }
+    }
+}
+
+// The record of this face: found, made now (the second time it is seen), or
+// null. Recorded: textured, blended faces parallel to the screen (the three
+// corners' 1/w equal: screens' sprites and texts) on a vector path.
+std::shared_ptr<FaceMemo> faceMemo(const RasterSetup& r, bool textured)
+{
+    const GpuService& g = s_gpu;
+    if (!g.memo || !textured || g.state.blend == GpuBlend::kNone || g.path == GpuRasterPath::kPixel || !r.fits53 ||
+        !g.texels || g.texels->data() != g.texelData)
+        return nullptr;
+    if (r.v0.iw != r.v1.iw || r.v0.iw != r.v2.iw) return nullptr;
+    if ((r.maxx - r.minx + 1) * (r.maxy - r.miny + 1) > kMemoMaxBox) return nullptr;
+    FaceMemos& memos = faceMemos();
+    static thread_local std::vector<uint32_t> key;
+    memoKey(r, textured, key);
+    const uint64_t hash = memoHash(key);
+    MemoSlot& slot = memos.slots[hash % kMemoSlots];
+    if (slot.memo && slot.hash == hash && slot.memo->key == key && slot.memo->texels == g.texels) {
+        slot.memo->used = ++memos.clock;
+        return slot.memo;
+    }
+    uint64_t& seen = memos.seen[hash % kMemoSeen];
+    if (seen != hash) {
+        seen = hash;
+        return nullptr;
+    }
+    auto m = std::make_shared<FaceMemo>();
+    m->key = key;
+    m->texels = g.texels;
+    m->used = ++memos.clock;
+    memoRecord(*m, r, textured);
+    if (slot.memo) forget(memos, slot);
+    keep(memos, slot, hash, m);
+    if (memos.bytes > kMemoBytes) {
+        // The least recently used go until a quarter of the budget is free
+        // (a record a gathered face still reads stays alive through the
+        // gathering's reference).
+        std::vector<std::pair<uint64_t, size_t>> ages;  // used, slot
+        for (size_t i = 0; i < kMemoSlots; ++i)
+            if (memos.slots[i].memo) ages.emplace_back(memos.slots[i].memo->used, i);
+        std::sort(ages.begin(), ages.end());
+        for (const auto& [used, i] : ages) {
+            if (memos.bytes <= kMemoBytes / 4 * 3) break;
+            forget(memos, memos.slots[i]);
+        }
+    }
+    return m;
+}
+
 // Takes a triangle's rows while a primitive's triangles are gathered, to
 
 // draw them together at its end (set-up, below); false when none is.
-bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t));
+bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t),
+                    const std::shared_ptr<FaceMemo>& memo);
 
 
 }  // namespace
+
+void resetFaceMemos() { faceMemos() = FaceMemos{}; }
 
 ScreenVertex toScreen(const ClipVertex& c)
 {
@@ -501,7 +740,19 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
             break;
     }
     if (!rows) return;
-    if (gatherTriangle(r, rows)) return;
+    const std::shared_ptr<FaceMemo> memo = faceMemo(r, textured);
+    if (memo) {
+        r.memo = memo.get();
+        ++g.memoFaces;
+        switch (g.state.blend) {
+            case GpuBlend::kNone: rows = memoRows<GpuBlend::kNone>; break;
+            case GpuBlend::kAlpha: rows = memoRows<GpuBlend::kAlpha>; break;
+            case GpuBlend::kAdd: rows = memoRows<GpuBlend::kAdd>; break;
+            case GpuBlend::kSubtract: rows = memoRows<GpuBlend::kSubtract>; break;
+            case GpuBlend::kMultiply: rows = memoRows<GpuBlend::kMultiply>; break;
+        }
+    }
+    if (gatherTriangle(r, rows, memo)) return;
     // A big triangle is split into bands of rows drawn side by side.
     const int64_t groups = (maxy >> kBandShift) - (miny >> kBandShift) + 1;
     const int32_t bands = int32_t(std::min<int64_t>(drawThreads(), groups));
@@ -607,11 +858,13 @@ Gathering s_gather;
 
 namespace {
 
-bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t))
+bool gatherTriangle(const RasterSetup& r, uint64_t (*rows)(const RasterSetup&, int32_t, int32_t),
+                    const std::shared_ptr<FaceMemo>& memo)
 {
     Gathering& h = s_gather;
     if (!h.on) return false;
     h.triangles.push_back({r, rows});
+    if (memo) h.memos.push_back(memo);
     h.pixels += (r.maxx - r.minx + 1) * (r.maxy - r.miny + 1);
     h.miny = std::min(h.miny, r.miny);
     h.maxy = std::max(h.maxy, r.maxy);
@@ -642,6 +895,7 @@ void drawGathered()
     }
     h.on = false;
     h.triangles.clear();
+    h.memos.clear();
     h.pixels = 0;
     h.miny = INT64_MAX;
     h.maxy = INT64_MIN;

@@ -185,48 +185,111 @@ template <class V>
     return k;
 }
 
+// The barycentric weights of a group of lanes, and the values every covered
+// pixel takes from them alone: its depth and its source colour (the vertex
+// colour times the texel). Both the rows and the recording of a face's
+// values (vRecordRow) take them from here, so that they are the same.
+template <class V>
+struct Weights {
+    typename V::F l0, l1, l2;
+    [[gnu::always_inline]] typename V::F weigh(float a, float b, float c) const
+    {
+        return V::addf(V::addf(V::mulf(l0, V::setf(a)), V::mulf(l1, V::setf(b))), V::mulf(l2, V::setf(c)));
+    }
+};
+
+template <class V>
+[[gnu::always_inline]] inline typename V::I vDepth(const RasterSetup& r, const Weights<V>& l)
+{
+    return vToDepth<V>(l.weigh(r.v0.z, r.v1.z, r.v2.z));
+}
+
+template <class V, bool kTextured>
+[[gnu::always_inline]] inline typename V::I vSource(const RasterSetup& r, const Weights<V>& l)
+{
+    using I = typename V::I;
+    using F = typename V::F;
+    const ScreenVertex &v0 = r.v0, &v1 = r.v1, &v2 = r.v2;
+    const F iw = l.weigh(v0.iw, v1.iw, v2.iw);
+    const F w = V::andf(V::cmpgtf(iw, V::zerof()), V::divf(V::setf(1.0f), iw));
+    I colour = V::set(int32_t(r.flatArgb));
+    if (!r.flat)
+        colour = V::ori(V::ori(V::slli32by24(vToByte<V>(V::mulf(l.weigh(v0.a, v1.a, v2.a), w))),
+                               V::slli32by16(vToByte<V>(V::mulf(l.weigh(v0.r, v1.r, v2.r), w)))),
+                        V::ori(V::slli32by8(vToByte<V>(V::mulf(l.weigh(v0.g, v1.g, v2.g), w))),
+                               vToByte<V>(V::mulf(l.weigh(v0.b, v1.b, v2.b), w))));
+    if constexpr (kTextured) {
+        const F s = V::mulf(l.weigh(v0.s, v1.s, v2.s), w);
+        const F t = V::mulf(l.weigh(v0.t, v1.t, v2.t), w);
+        I texel;
+        if (!vSample<V>(s, t, texel)) {
+            alignas(sizeof(F)) float sq[V::kLanes], tq[V::kLanes];
+            alignas(sizeof(I)) uint32_t one[V::kLanes];
+            V::storef(sq, s);
+            V::storef(tq, t);
+            for (int32_t j = 0; j < V::kLanes; ++j) one[j] = sample(sq[j], tq[j]);
+            texel = V::load(one);
+        }
+        colour = r.flat && r.flatArgb == 0xFFFFFFFFu ? texel : vMul8Pixels<V>(colour, texel);  // mul8(255, t) = t
+    }
+    return colour;
+}
+
+// The edge values of successive groups of lanes along a row, from the values
+// e0..e2 at its first pixel. kWide: the edge values do not fit in 32 bits (a
+// triangle reaching far off screen); they are stepped in doubles instead,
+// which hold them exactly (RasterSetup::fits53), so each lane's float of its
+// value is the one the pixel path converts from 64 bits.
+template <class V, bool kWide>
+struct EdgeSteps {
+    typename V::I E0, E1, E2;
+    double D0, D1, D2;
+    EdgeSteps(const RowLanes<V>& k, int64_t e0, int64_t e1, int64_t e2)
+        : E0(V::add32(V::set(int32_t(e0)), k.lane[0])),
+          E1(V::add32(V::set(int32_t(e1)), k.lane[1])),
+          E2(V::add32(V::set(int32_t(e2)), k.lane[2])),
+          D0(double(e0)),
+          D1(double(e1)),
+          D2(double(e2))
+    {
+    }
+    // This group's weights; then steps to the next group.
+    [[gnu::always_inline]] Weights<V> next(const RowLanes<V>& k)
+    {
+        Weights<V> l;
+        if constexpr (kWide) {
+            l.l0 = V::mulf(V::edgef(D0, k.step[0]), k.vinv);
+            l.l1 = V::mulf(V::edgef(D1, k.step[1]), k.vinv);
+            l.l2 = V::mulf(V::edgef(D2, k.step[2]), k.vinv);
+            D0 += k.step[0] * V::kLanes;
+            D1 += k.step[1] * V::kLanes;
+            D2 += k.step[2] * V::kLanes;
+        } else {
+            l.l0 = V::mulf(V::cvtf(E0), k.vinv);
+            l.l1 = V::mulf(V::cvtf(E1), k.vinv);
+            l.l2 = V::mulf(V::cvtf(E2), k.vinv);
+            E0 = V::add32(E0, k.stride[0]);
+            E1 = V::add32(E1, k.stride[1]);
+            E2 = V::add32(E2, k.stride[2]);
+        }
+        return l;
+    }
+};
+
 // Groups of kLanes pixels of one row from px while they fit in the row and
 // px <= hi; e0..e2 are the edge values at px. Returns where it stopped.
-// kWide: the edge values do not fit in 32 bits (a triangle reaching far off
-// screen); they are stepped in doubles instead, which hold them exactly
-// (RasterSetup::fits53), so each lane's float of its value is the one the
-// pixel path converts from 64 bits.
 template <class V, bool kTextured, GpuBlend kBlend, bool kWide>
 [[gnu::always_inline]] inline int64_t vRowEdges(const RasterSetup& r, const GpuState& st, const RowLanes<V>& k,
                                                 size_t row, int64_t px, int64_t hi, int64_t e0, int64_t e1,
                                                 int64_t e2, uint64_t& written)
 {
     using I = typename V::I;
-    using F = typename V::F;
-    const ScreenVertex &v0 = r.v0, &v1 = r.v1, &v2 = r.v2;
-    I E0 = V::add32(V::set(int32_t(e0)), k.lane[0]);
-    I E1 = V::add32(V::set(int32_t(e1)), k.lane[1]);
-    I E2 = V::add32(V::set(int32_t(e2)), k.lane[2]);
-    double D0 = double(e0), D1 = double(e1), D2 = double(e2);
-    const double group0 = k.step[0] * V::kLanes, group1 = k.step[1] * V::kLanes, group2 = k.step[2] * V::kLanes;
+    EdgeSteps<V, kWide> edges(k, e0, e1, e2);
     for (; px <= hi && size_t(px) + V::kLanes <= r.pitch; px += V::kLanes) {
-        F l0, l1, l2;
-        if constexpr (kWide) {
-            l0 = V::mulf(V::edgef(D0, k.step[0]), k.vinv);
-            l1 = V::mulf(V::edgef(D1, k.step[1]), k.vinv);
-            l2 = V::mulf(V::edgef(D2, k.step[2]), k.vinv);
-            D0 += group0;
-            D1 += group1;
-            D2 += group2;
-        } else {
-            l0 = V::mulf(V::cvtf(E0), k.vinv);
-            l1 = V::mulf(V::cvtf(E1), k.vinv);
-            l2 = V::mulf(V::cvtf(E2), k.vinv);
-            E0 = V::add32(E0, k.stride[0]);
-            E1 = V::add32(E1, k.stride[1]);
-            E2 = V::add32(E2, k.stride[2]);
-        }
-        auto weigh = [l0, l1, l2](float a, float b, float c) {
-            return V::addf(V::addf(V::mulf(l0, V::setf(a)), V::mulf(l1, V::setf(b))), V::mulf(l2, V::setf(c)));
-        };
+        const Weights<V> l = edges.next(k);
         const size_t at = row + size_t(px);
         I live = V::cmpgt32(V::set(int32_t(std::min<int64_t>(V::kLanes, hi - px + 1))), k.laneIndex);
-        const I z = vToDepth<V>(weigh(v0.z, v1.z, v2.z));
+        const I z = vDepth<V>(r, l);
         uint32_t* const depthAt = r.depth + at;
         const I stored = V::loadu(depthAt);
         const I farther = V::cmpgt32(V::xori(z, k.sign), V::xori(stored, k.sign));
@@ -235,28 +298,7 @@ template <class V, bool kTextured, GpuBlend kBlend, bool kWide>
             if (!V::movemask(live)) continue;
             if (st.depthWrite) V::storeu(depthAt, V::select(live, z, stored));
         }
-        const F iw = weigh(v0.iw, v1.iw, v2.iw);
-        const F w = V::andf(V::cmpgtf(iw, V::zerof()), V::divf(V::setf(1.0f), iw));
-        I colour = V::set(int32_t(r.flatArgb));
-        if (!r.flat)
-            colour = V::ori(V::ori(V::slli32by24(vToByte<V>(V::mulf(weigh(v0.a, v1.a, v2.a), w))),
-                                   V::slli32by16(vToByte<V>(V::mulf(weigh(v0.r, v1.r, v2.r), w)))),
-                            V::ori(V::slli32by8(vToByte<V>(V::mulf(weigh(v0.g, v1.g, v2.g), w))),
-                                   vToByte<V>(V::mulf(weigh(v0.b, v1.b, v2.b), w))));
-        if constexpr (kTextured) {
-            const F s = V::mulf(weigh(v0.s, v1.s, v2.s), w);
-            const F t = V::mulf(weigh(v0.t, v1.t, v2.t), w);
-            I texel;
-            if (!vSample<V>(s, t, texel)) {
-                alignas(sizeof(F)) float sq[V::kLanes], tq[V::kLanes];
-                alignas(sizeof(I)) uint32_t one[V::kLanes];
-                V::storef(sq, s);
-                V::storef(tq, t);
-                for (int32_t j = 0; j < V::kLanes; ++j) one[j] = sample(sq[j], tq[j]);
-                texel = V::load(one);
-            }
-            colour = r.flat && r.flatArgb == 0xFFFFFFFFu ? texel : vMul8Pixels<V>(colour, texel);  // mul8(255, t) = t
-        }
+        const I colour = vSource<V, kTextured>(r, l);
         if (st.alphaRef >= 0) live = V::andnoti(V::cmpgt32(k.alphaRef, V::srli32by24(colour)), live);
         if (!st.depthEarly) {
             live = V::andnoti(farther, live);
@@ -268,6 +310,70 @@ template <class V, bool kTextured, GpuBlend kBlend, bool kWide>
         uint32_t* const pixelAt = r.pixels + at;
         const I before = V::loadu(pixelAt);
         V::storeu(pixelAt, V::select(live, vBlend<V, kBlend>(colour, before), before));
+        written += V::countLanes(mask);
+    }
+    return px;
+}
+
+// The depths and source colours of a row's pixels px..hi, written to
+// depth[0..] and colour[0..], whole groups of kLanes (the arrays hold
+// kLanes - 1 more past hi); e0..e2 are the edge values at px.
+template <class V, bool kTextured, bool kWide>
+[[gnu::always_inline]] inline void vRecordEdges(const RasterSetup& r, const RowLanes<V>& k, int64_t px, int64_t hi,
+                                                int64_t e0, int64_t e1, int64_t e2, uint32_t* depth,
+                                                uint32_t* colour)
+{
+    EdgeSteps<V, kWide> edges(k, e0, e1, e2);
+    for (; px <= hi; px += V::kLanes, depth += V::kLanes, colour += V::kLanes) {
+        const Weights<V> l = edges.next(k);
+        V::storeu(depth, vDepth<V>(r, l));
+        V::storeu(colour, vSource<V, kTextured>(r, l));
+    }
+}
+
+template <class V, bool kTextured>
+[[gnu::always_inline]] inline void vRecordRow(const RasterSetup& r, const RowLanes<V>& k, int64_t px, int64_t hi,
+                                              int64_t e0, int64_t e1, int64_t e2, uint32_t* depth, uint32_t* colour)
+{
+    if (r.fits32) vRecordEdges<V, kTextured, false>(r, k, px, hi, e0, e1, e2, depth, colour);
+    else vRecordEdges<V, kTextured, true>(r, k, px, hi, e0, e1, e2, depth, colour);
+}
+
+// Groups of kLanes pixels of one row of a recorded face (FaceMemo) from px
+// while they fit in the row and px <= hi, their depths and source colours
+// read from depth[px - first] and colour[px - first]: the rest as vRowEdges
+// takes it. Returns where it stopped.
+template <class V, GpuBlend kBlend>
+[[gnu::always_inline]] inline int64_t vMemoRow(const RasterSetup& r, const GpuState& st, size_t row, int64_t px,
+                                               int64_t hi, int64_t first, const uint32_t* depth,
+                                               const uint32_t* colour, uint64_t& written)
+{
+    using I = typename V::I;
+    const I sign = V::set(INT32_MIN), alphaRef = V::set(st.alphaRef), laneIndex = V::laneIndex();
+    for (; px <= hi && size_t(px) + V::kLanes <= r.pitch; px += V::kLanes) {
+        const size_t at = row + size_t(px);
+        I live = V::cmpgt32(V::set(int32_t(std::min<int64_t>(V::kLanes, hi - px + 1))), laneIndex);
+        const I z = V::loadu(depth + (px - first));
+        uint32_t* const depthAt = r.depth + at;
+        const I stored = V::loadu(depthAt);
+        const I farther = V::cmpgt32(V::xori(z, sign), V::xori(stored, sign));
+        if (st.depthEarly) {
+            live = V::andnoti(farther, live);
+            if (!V::movemask(live)) continue;
+            if (st.depthWrite) V::storeu(depthAt, V::select(live, z, stored));
+        }
+        const I c = V::loadu(colour + (px - first));
+        if (st.alphaRef >= 0) live = V::andnoti(V::cmpgt32(alphaRef, V::srli32by24(c)), live);
+        if (!st.depthEarly) {
+            live = V::andnoti(farther, live);
+            if (st.depthWrite && V::movemask(live)) V::storeu(depthAt, V::select(live, z, stored));
+        }
+        if (!st.colorWrite) continue;
+        const uint32_t mask = V::movemask(live);
+        if (!mask) continue;
+        uint32_t* const pixelAt = r.pixels + at;
+        const I before = V::loadu(pixelAt);
+        V::storeu(pixelAt, V::select(live, vBlend<V, kBlend>(c, before), before));
         written += V::countLanes(mask);
     }
     return px;

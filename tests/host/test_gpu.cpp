@@ -1002,4 +1002,171 @@ TEST_F(HostGpu, BandsOfFacesOneAfterAnotherMatchOneThread)
     host::gpuReset();
 }
 
+
+// Faces parallel to the screen drawn frame after frame, most of them
+// unchanged, over a background that changes every frame: the faces seen
+// again are drawn from their records of depth and source colour. Every
+// frame's pixels, depths and written count must be those of the rows that
+// interpolate and sample every pixel, for each blend, depth and alpha-test
+// setting, on both vector paths and with threads; faces that move, a
+// texture loaded with other bytes and set back, coordinates past the
+// sampler's quick road and faces seen behind the perspective are included.
+TEST_F(HostGpu, FacesDrawnFromTheirRecordsMatchTheRowsThatSampleThem)
+{
+    struct Case {
+        uint32_t seed;
+        host::GpuBlend blend;
+        bool depthEarly, depthWrite, colorWrite;
+        int32_t alphaRef;
+        uint32_t flat;  // one colour (ARGB) on every corner, 0: colours at random
+        bool perspective;
+        host::GpuRasterPath path;
+        int32_t threads;
+    };
+    using B = host::GpuBlend;
+    using P = host::GpuRasterPath;
+    const Case cases[] = {
+        {1, B::kAlpha, true, false, true, -1, 0xFFFFFFFF, false, P::kAvx2, 1},
+        {2, B::kAlpha, true, true, true, 128, 0, true, P::kAvx2, 4},
+        {3, B::kAdd, false, true, true, -1, 0x80FF8040, false, P::kSse2, 1},
+        {4, B::kSubtract, false, false, true, 64, 0, true, P::kAvx2, 3},
+        {5, B::kMultiply, true, true, false, -1, 0xFFFFFFFF, false, P::kAvx2, 1},
+        {6, B::kAlpha, false, true, true, 300, 0, false, P::kSse2, 8},
+        {7, B::kAlpha, true, false, true, 0, 0xFFFFFFFF, true, P::kSse2, 2},
+    };
+    constexpr int32_t kWidth = 203, kHeight = 157, kFrames = 7;
+    for (const Case& c : cases) {
+        if (!host::gpuRasterPathRuns(c.path)) continue;
+        SCOPED_TRACE(c.seed);
+        uint32_t state = c.seed * 2246822519u;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        auto unit = [&] { return float(next()) / 16777216.0f; };
+        std::vector<uint8_t> image(host::gpuTextureBytes(host::GpuFormat::kRgb5a3, 32, 32)), other(image.size());
+        for (uint8_t& b : image) b = uint8_t(next());
+        for (uint8_t& b : other) b = uint8_t(next());
+        // A face: its corners' places, depth, colours and coordinates.
+        struct Face {
+            float x0, y0, x1, y1, z;
+            uint32_t argb[4];
+            float s[4], t[4];
+            bool fan;  // one primitive of two triangles, gathered; else two single ones
+        };
+        auto face = [&] {
+            Face f;
+            const float w = unit() < 0.2f ? 1.2f : 0.05f + unit() * 0.5f, h = unit() < 0.2f ? 1.0f : 0.05f + unit() * 0.4f;
+            f.x0 = unit() * 2.4f - 1.3f;
+            f.y0 = unit() * 2.4f - 1.3f;
+            f.x1 = f.x0 + w;
+            f.y1 = f.y0 + h;
+            f.z = c.perspective ? -1.5f - unit() * 6 : unit() * 1.2f - 0.1f;
+            for (int32_t i = 0; i < 4; ++i) {
+                f.argb[i] = c.flat ? c.flat : next() | (next() << 24);
+                f.s[i] = (unit() - 0.5f) * 4;
+                f.t[i] = (unit() - 0.5f) * 4;
+            }
+            if (unit() < 0.1f) f.s[1] = 3.0e7f;  // past 2^23 texels
+            f.fan = unit() < 0.6f;
+            return f;
+        };
+        std::vector<Face> faces(40);
+        for (Face& f : faces) f = face();
+        // Per frame: the faces that move, the background, the clear colour.
+        struct Move {
+            size_t face;
+            float dx, dy;
+        };
+        std::vector<std::vector<Move>> moves(kFrames);
+        std::vector<std::vector<Face>> backgrounds(kFrames);
+        std::vector<uint32_t> clears(kFrames);
+        for (int32_t k = 0; k < kFrames; ++k) {
+            for (int32_t i = 0; i < 5; ++i) moves[size_t(k)].push_back({next() % faces.size(), (unit() - 0.5f) * 0.1f, 0.0f});
+            for (int32_t i = 0; i < 4; ++i) {
+                Face b = face();
+                b.z = c.perspective ? -1.0f - unit() * 8 : unit() * 1.4f - 0.2f;
+                backgrounds[size_t(k)].push_back(b);
+            }
+            clears[size_t(k)] = next() | 0xFF000000u;
+        }
+        const host::GpuTexture first{image.data(), image.size(), 32, 32, host::GpuFormat::kRgb5a3};
+        const host::GpuTexture second{other.data(), other.size(), 32, 32, host::GpuFormat::kRgb5a3};
+
+        auto put = [&c](const Face& f, float dx) {
+            const float xs[4] = {f.x0 + dx, f.x1 + dx, f.x1 + dx, f.x0 + dx}, ys[4] = {f.y0, f.y0, f.y1, f.y1};
+            auto corner = [&](int32_t i) {
+                // Behind the perspective, the corners at the face's depth:
+                // the same 1/w on all four.
+                const float scale = c.perspective ? -f.z * 0.6f : 1.0f;
+                host::gpuVertex(vertex(xs[i] * scale, ys[i] * scale, f.z, f.argb[i], f.s[i], f.t[i]));
+            };
+            if (f.fan) {
+                host::gpuBegin(host::GpuPrimitive::kFan, 4);
+                for (int32_t i = 0; i < 4; ++i) corner(i);
+            } else {
+                for (const int32_t i : {0, 1, 2}) {
+                    if (i == 0) host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+                    corner(i);
+                }
+                host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+                for (const int32_t i : {0, 2, 3}) corner(i);
+            }
+        };
+        auto draw = [&](bool memo) {
+            host::gpuReset();
+            host::gfxSetEfbSize(kWidth, kHeight);
+            const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+            if (c.perspective) host::gpuPerspective(70.0f, float(kWidth) / kHeight, 1.0f, 9.0f, projection);
+            host::gpuSetProjection(projection);
+            host::gpuSetPositionMatrix(identity3);
+            host::gpuSetViewport(0, 0, kWidth, kHeight);
+            host::gpuSetScissor(2, 1, kWidth - 4, kHeight - 2);
+            host::gpuSetRasterPath(c.path);
+            host::gpuSetThreads(c.threads);
+            host::gpuSetFaceMemo(memo);
+            std::vector<float> offsets(faces.size(), 0.0f);
+            std::vector<uint64_t> frames;
+            for (int32_t k = 0; k < kFrames; ++k) {
+                host::gfxSetCopyClear(clears[size_t(k)], 0xFFFFFF);
+                host::gfxCopyDisplay(nullptr, true);
+                // The background: opaque and untextured.
+                host::GpuState s;
+                host::gpuSetState(s);
+                EXPECT_TRUE(host::gpuLoadTexture(nullptr));
+                for (const Face& b : backgrounds[size_t(k)]) put(b, 0.0f);
+                for (const Move& m : moves[size_t(k)]) offsets[m.face] += m.dx;
+                EXPECT_TRUE(host::gpuLoadTexture(k == 3 ? &second : &first));
+                s.modulate = true;
+                s.blend = c.blend;
+                s.depthEarly = c.depthEarly;
+                s.depthWrite = c.depthWrite;
+                s.colorWrite = c.colorWrite;
+                s.alphaRef = c.alphaRef;
+                host::gpuSetState(s);
+                const uint64_t before = host::gpuPixelsWritten();
+                for (size_t i = 0; i < faces.size(); ++i) put(faces[i], offsets[i]);
+                const size_t n = size_t(kWidth) * kHeight * 4;
+                frames.push_back(host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbPixels()), n));
+                frames.push_back(host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbDepth()), n));
+                frames.push_back(host::gpuPixelsWritten() - before);
+            }
+            return std::pair(frames, host::gpuMemoFaces());
+        };
+        const auto [plain, plainMemos] = draw(false);
+        EXPECT_EQ(plainMemos, 0u);
+        if (c.colorWrite && c.alphaRef <= 255) {
+            EXPECT_GT(plain[2], 0u);
+        }
+        const auto [recorded, memos] = draw(true);
+        // From the second frame on, many faces come from their records.
+        EXPECT_GT(memos, faces.size());
+        ASSERT_EQ(recorded.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(recorded[i], plain[i]) << "frame " << i / 3 << ", value " << i % 3;
+    }
+    host::gpuSetFaceMemo(true);
+    host::gpuReset();
+}
+
 }  // namespace
