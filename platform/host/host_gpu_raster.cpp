@@ -120,6 +120,29 @@ inline void edgeSpan(int64_t e, int64_t step, int64_t bias, int64_t first, int64
     else if (need > 0) hi = lo - 1;
 }
 
+// One row of a triangle: the three edge values at its box's left column
+// (minx) and the columns lo..hi its pixels cover (lo > hi: none).
+struct RowEdges {
+    int64_t r0, r1, r2, lo, hi;
+};
+
+[[gnu::always_inline]] inline RowEdges rowEdges(const RasterSetup& r, int64_t py)
+{
+    const int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2, minx = r.minx;
+    const int64_t cy = py * 16 + 8;
+    const int64_t cx0 = minx * 16 + 8;
+    RowEdges e;
+    e.r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
+    e.r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
+    e.r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
+    e.lo = minx;
+    e.hi = r.maxx;
+    edgeSpan(e.r0, -(y2 - y1) * 16, r.bias0, minx, e.lo, e.hi);
+    edgeSpan(e.r1, -(y0 - y2) * 16, r.bias1, minx, e.lo, e.hi);
+    edgeSpan(e.r2, -(y1 - y0) * 16, r.bias2, minx, e.lo, e.hi);
+    return e;
+}
+
 constexpr int32_t kBandShift = 3;
 // A triangle whose box holds fewer pixels is drawn by one thread.
 constexpr int64_t kSplitPixels = 8192;
@@ -278,9 +301,8 @@ template <bool kTextured, GpuBlend kBlend>
 uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
 {
     const ScreenVertex &v0 = r.v0, &v1 = r.v1, &v2 = r.v2;
-    const int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
-    const int64_t minx = r.minx, maxx = r.maxx, miny = r.miny, maxy = r.maxy;
-    const int64_t bias0 = r.bias0, bias1 = r.bias1, bias2 = r.bias2;
+    const int64_t y0 = r.y0, y1 = r.y1, y2 = r.y2;
+    const int64_t minx = r.minx, miny = r.miny, maxy = r.maxy;
     const float inv = r.inv;
     const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
     const GpuService& g = s_gpu;
@@ -296,15 +318,8 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
     const __m128 vinv = _mm_set1_ps(inv);
     for (int64_t py = miny; py <= maxy; ++py) {
         if (bands > 1 && (py >> kBandShift) % bands != band) continue;
-        const int64_t cy = py * 16 + 8;
-        const int64_t cx0 = minx * 16 + 8;
-        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
-        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
-        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
-        int64_t lo = minx, hi = maxx;
-        edgeSpan(r0, step0, bias0, minx, lo, hi);
-        edgeSpan(r1, step1, bias1, minx, lo, hi);
-        edgeSpan(r2, step2, bias2, minx, lo, hi);
+        const RowEdges span = rowEdges(r, py);
+        const int64_t r0 = span.r0, r1 = span.r1, r2 = span.r2, lo = span.lo, hi = span.hi;
         if (lo > hi) continue;
         int64_t e0 = r0 + step0 * (lo - minx), e1 = r1 + step1 * (lo - minx), e2 = r2 + step2 * (lo - minx);
         const size_t row = size_t(py) * pitch;
@@ -537,7 +552,7 @@ uint64_t memoHash(const std::vector<uint32_t>& key)
 void memoRecord(FaceMemo& m, const RasterSetup& r, bool textured)
 {
     const int64_t minx = r.minx, maxx = r.maxx, miny = r.miny, maxy = r.maxy;
-    const int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+    const int64_t y0 = r.y0, y1 = r.y1, y2 = r.y2;
     const int64_t step0 = -(y2 - y1) * 16, step1 = -(y0 - y2) * 16, step2 = -(y1 - y0) * 16;
     const size_t lines = size_t(maxy - miny + 1);
     m.stride = maxx - minx + 1 + 8;
@@ -548,15 +563,8 @@ void memoRecord(FaceMemo& m, const RasterSetup& r, bool textured)
     const bool wide = s_gpu.path == GpuRasterPath::kAvx2 && hasAvx2();
     const RowLanes<Sse2Lanes> lanes = vRowLanes<Sse2Lanes>(r, GpuState{});
     for (int64_t py = miny; py <= maxy; ++py) {
-        const int64_t cy = py * 16 + 8;
-        const int64_t cx0 = minx * 16 + 8;
-        const int64_t r0 = (x2 - x1) * (cy - y1) - (y2 - y1) * (cx0 - x1);
-        const int64_t r1 = (x0 - x2) * (cy - y2) - (y0 - y2) * (cx0 - x2);
-        const int64_t r2 = (x1 - x0) * (cy - y0) - (y1 - y0) * (cx0 - x0);
-        int64_t lo = minx, hi = maxx;
-        edgeSpan(r0, step0, r.bias0, minx, lo, hi);
-        edgeSpan(r1, step1, r.bias1, minx, lo, hi);
-        edgeSpan(r2, step2, r.bias2, minx, lo, hi);
+        const RowEdges span = rowEdges(r, py);
+        const int64_t r0 = span.r0, r1 = span.r1, r2 = span.r2, lo = span.lo, hi = span.hi;
         if (lo > hi) continue;
         const size_t line = size_t(py - miny);
         m.lo[line] = int32_t(lo - minx);

@@ -276,6 +276,41 @@ struct EdgeSteps {
     }
 };
 
+// One group of kLanes pixels at `at` (left lanes of `left`, more than
+// kLanes meaning all) at depths z: the depth test (early or late), the
+// source colour taken from source() only where a lane can still be written,
+// the alpha test, the depth write and the blend. Every row of faces,
+// sampled or recorded, goes through here.
+template <class V, GpuBlend kBlend, class Source>
+[[gnu::always_inline]] inline void vGroup(const RasterSetup& r, const GpuState& st, typename V::I laneIndex,
+                                          typename V::I sign, typename V::I alphaRef, size_t at, int64_t left,
+                                          typename V::I z, Source source, uint64_t& written)
+{
+    using I = typename V::I;
+    I live = V::cmpgt32(V::set(int32_t(std::min<int64_t>(V::kLanes, left))), laneIndex);
+    uint32_t* const depthAt = r.depth + at;
+    const I stored = V::loadu(depthAt);
+    const I farther = V::cmpgt32(V::xori(z, sign), V::xori(stored, sign));
+    if (st.depthEarly) {
+        live = V::andnoti(farther, live);
+        if (!V::movemask(live)) return;
+        if (st.depthWrite) V::storeu(depthAt, V::select(live, z, stored));
+    }
+    const I colour = source();
+    if (st.alphaRef >= 0) live = V::andnoti(V::cmpgt32(alphaRef, V::srli32by24(colour)), live);
+    if (!st.depthEarly) {
+        live = V::andnoti(farther, live);
+        if (st.depthWrite && V::movemask(live)) V::storeu(depthAt, V::select(live, z, stored));
+    }
+    if (!st.colorWrite) return;
+    const uint32_t mask = V::movemask(live);
+    if (!mask) return;
+    uint32_t* const pixelAt = r.pixels + at;
+    const I before = V::loadu(pixelAt);
+    V::storeu(pixelAt, V::select(live, vBlend<V, kBlend>(colour, before), before));
+    written += V::countLanes(mask);
+}
+
 // Groups of kLanes pixels of one row from px while they fit in the row and
 // px <= hi; e0..e2 are the edge values at px. Returns where it stopped.
 template <class V, bool kTextured, GpuBlend kBlend, bool kWide>
@@ -283,34 +318,11 @@ template <class V, bool kTextured, GpuBlend kBlend, bool kWide>
                                                 size_t row, int64_t px, int64_t hi, int64_t e0, int64_t e1,
                                                 int64_t e2, uint64_t& written)
 {
-    using I = typename V::I;
     EdgeSteps<V, kWide> edges(k, e0, e1, e2);
     for (; px <= hi && size_t(px) + V::kLanes <= r.pitch; px += V::kLanes) {
         const Weights<V> l = edges.next(k);
-        const size_t at = row + size_t(px);
-        I live = V::cmpgt32(V::set(int32_t(std::min<int64_t>(V::kLanes, hi - px + 1))), k.laneIndex);
-        const I z = vDepth<V>(r, l);
-        uint32_t* const depthAt = r.depth + at;
-        const I stored = V::loadu(depthAt);
-        const I farther = V::cmpgt32(V::xori(z, k.sign), V::xori(stored, k.sign));
-        if (st.depthEarly) {
-            live = V::andnoti(farther, live);
-            if (!V::movemask(live)) continue;
-            if (st.depthWrite) V::storeu(depthAt, V::select(live, z, stored));
-        }
-        const I colour = vSource<V, kTextured>(r, l);
-        if (st.alphaRef >= 0) live = V::andnoti(V::cmpgt32(k.alphaRef, V::srli32by24(colour)), live);
-        if (!st.depthEarly) {
-            live = V::andnoti(farther, live);
-            if (st.depthWrite && V::movemask(live)) V::storeu(depthAt, V::select(live, z, stored));
-        }
-        if (!st.colorWrite) continue;
-        const uint32_t mask = V::movemask(live);
-        if (!mask) continue;
-        uint32_t* const pixelAt = r.pixels + at;
-        const I before = V::loadu(pixelAt);
-        V::storeu(pixelAt, V::select(live, vBlend<V, kBlend>(colour, before), before));
-        written += V::countLanes(mask);
+        vGroup<V, kBlend>(r, st, k.laneIndex, k.sign, k.alphaRef, row + size_t(px), hi - px + 1, vDepth<V>(r, l),
+                          [&]() [[gnu::always_inline]] { return vSource<V, kTextured>(r, l); }, written);
     }
     return px;
 }
@@ -350,32 +362,10 @@ template <class V, GpuBlend kBlend>
 {
     using I = typename V::I;
     const I sign = V::set(INT32_MIN), alphaRef = V::set(st.alphaRef), laneIndex = V::laneIndex();
-    for (; px <= hi && size_t(px) + V::kLanes <= r.pitch; px += V::kLanes) {
-        const size_t at = row + size_t(px);
-        I live = V::cmpgt32(V::set(int32_t(std::min<int64_t>(V::kLanes, hi - px + 1))), laneIndex);
-        const I z = V::loadu(depth + (px - first));
-        uint32_t* const depthAt = r.depth + at;
-        const I stored = V::loadu(depthAt);
-        const I farther = V::cmpgt32(V::xori(z, sign), V::xori(stored, sign));
-        if (st.depthEarly) {
-            live = V::andnoti(farther, live);
-            if (!V::movemask(live)) continue;
-            if (st.depthWrite) V::storeu(depthAt, V::select(live, z, stored));
-        }
-        const I c = V::loadu(colour + (px - first));
-        if (st.alphaRef >= 0) live = V::andnoti(V::cmpgt32(alphaRef, V::srli32by24(c)), live);
-        if (!st.depthEarly) {
-            live = V::andnoti(farther, live);
-            if (st.depthWrite && V::movemask(live)) V::storeu(depthAt, V::select(live, z, stored));
-        }
-        if (!st.colorWrite) continue;
-        const uint32_t mask = V::movemask(live);
-        if (!mask) continue;
-        uint32_t* const pixelAt = r.pixels + at;
-        const I before = V::loadu(pixelAt);
-        V::storeu(pixelAt, V::select(live, vBlend<V, kBlend>(c, before), before));
-        written += V::countLanes(mask);
-    }
+    for (; px <= hi && size_t(px) + V::kLanes <= r.pitch; px += V::kLanes)
+        vGroup<V, kBlend>(r, st, laneIndex, sign, alphaRef, row + size_t(px), hi - px + 1,
+                          V::loadu(depth + (px - first)),
+                          [&]() [[gnu::always_inline]] { return V::loadu(colour + (px - first)); }, written);
     return px;
 }
 

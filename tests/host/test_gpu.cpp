@@ -25,15 +25,22 @@ protected:
 
     // An EFB of the size with identity matrices, the viewport and scissor
     // over all of it.
-    static void Frame(int32_t width, int32_t height)
+    static void Frame(int32_t width, int32_t height) { Frame(width, height, false, 0, 0, width, height); }
+
+    // An EFB of the size, the projection an identity or a 70 degree
+    // perspective from 1 to 9, the viewport over all of it and the scissor
+    // given.
+    static void Frame(int32_t width, int32_t height, bool perspective, int32_t sx, int32_t sy, int32_t sw,
+                      int32_t sh)
     {
         host::gfxSetEfbSize(width, height);
-        const float identity4[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        if (perspective) host::gpuPerspective(70.0f, float(width) / height, 1.0f, 9.0f, projection);
         const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        host::gpuSetProjection(identity4);
+        host::gpuSetProjection(projection);
         host::gpuSetPositionMatrix(identity3);
         host::gpuSetViewport(0, 0, width, height);
-        host::gpuSetScissor(0, 0, width, height);
+        host::gpuSetScissor(sx, sy, sw, sh);
     }
 
     // The EFB, matrices, viewport and scissor of every test, the EFB cleared.
@@ -896,14 +903,7 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
 
         auto draw = [&](const Road& road) {
             host::gpuReset();
-            host::gfxSetEfbSize(kWidth, kHeight);
-            const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-            float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-            if (c.perspective) host::gpuPerspective(70.0f, float(kWidth) / kHeight, 1.0f, 9.0f, projection);
-            host::gpuSetProjection(projection);
-            host::gpuSetPositionMatrix(identity3);
-            host::gpuSetViewport(0, 0, kWidth, kHeight);
-            host::gpuSetScissor(3, 2, kWidth - 5, kHeight - 3);
+            Frame(kWidth, kHeight, c.perspective, 3, 2, kWidth - 5, kHeight - 3);
             host::gpuSetRasterPath(road.path);
             host::gpuSetThreads(road.threads);
             host::gfxSetCopyClear(clearColour, clearDepth);
@@ -1115,14 +1115,7 @@ TEST_F(HostGpu, FacesDrawnFromTheirRecordsMatchTheRowsThatSampleThem)
         };
         auto draw = [&](bool memo) {
             host::gpuReset();
-            host::gfxSetEfbSize(kWidth, kHeight);
-            const float identity3[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-            float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-            if (c.perspective) host::gpuPerspective(70.0f, float(kWidth) / kHeight, 1.0f, 9.0f, projection);
-            host::gpuSetProjection(projection);
-            host::gpuSetPositionMatrix(identity3);
-            host::gpuSetViewport(0, 0, kWidth, kHeight);
-            host::gpuSetScissor(2, 1, kWidth - 4, kHeight - 2);
+            Frame(kWidth, kHeight, c.perspective, 2, 1, kWidth - 4, kHeight - 2);
             host::gpuSetRasterPath(c.path);
             host::gpuSetThreads(c.threads);
             host::gpuSetFaceMemo(memo);
