@@ -118,16 +118,27 @@ inline void WGBezier_PrepareLanes(WGBezierPreparedLanes* s, const WGBezierLanes*
     }
 }
 
+// A kept row of four lanes, or of two (lanes 2 and 3 then carry nothing).
+inline WGBezierLanes WGBezier_LoadKept(const float (&a)[4]) { return WGBezier_LoadLanes(a); }
+inline WGBezierLanes WGBezier_LoadKept(const float (&a)[2]) { return WGBezier_LoadPairLanes(a); }
+
+// The passes from the kept points and differences, for either layout.
+template <class Prepared>
+inline WGBezierLanes WGBezier_CubicKeptLanes(const Prepared& s, WGBezierLanes u)
+{
+    const WGBezierLanes p0 = WGBezier_LoadKept(s.p[0]), p1 = WGBezier_LoadKept(s.p[1]),
+                        p2 = WGBezier_LoadKept(s.p[2]);
+    const WGBezierLanes b0 = p0 + WGBezier_LoadKept(s.d[0]) * u, b1 = p1 + WGBezier_LoadKept(s.d[1]) * u,
+                        b2 = p2 + WGBezier_LoadKept(s.d[2]) * u;
+    const WGBezierLanes c0 = WGBezier_StepLanes(b0, b1, u), c1 = WGBezier_StepLanes(b1, b2, u);
+    return WGBezier_StepLanes(c0, c1, u);
+}
+
 // The same with u already in every lane (a caller evaluating many segments
 // at one parameter spreads it once).
 inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s, WGBezierLanes u)
 {
-    const WGBezierLanes p0 = WGBezier_LoadLanes(s.p[0]), p1 = WGBezier_LoadLanes(s.p[1]),
-                        p2 = WGBezier_LoadLanes(s.p[2]);
-    const WGBezierLanes b0 = p0 + WGBezier_LoadLanes(s.d[0]) * u, b1 = p1 + WGBezier_LoadLanes(s.d[1]) * u,
-                        b2 = p2 + WGBezier_LoadLanes(s.d[2]) * u;
-    const WGBezierLanes c0 = WGBezier_StepLanes(b0, b1, u), c1 = WGBezier_StepLanes(b1, b2, u);
-    return WGBezier_StepLanes(c0, c1, u);
+    return WGBezier_CubicKeptLanes(s, u);
 }
 
 inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedLanes& s, float t)
@@ -150,12 +161,7 @@ inline void WGBezier_PreparePairLanes(WGBezierPreparedPairLanes* s, const WGBezi
 
 inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedPairLanes& s, WGBezierLanes u)
 {
-    const WGBezierLanes p0 = WGBezier_LoadPairLanes(s.p[0]), p1 = WGBezier_LoadPairLanes(s.p[1]),
-                        p2 = WGBezier_LoadPairLanes(s.p[2]);
-    const WGBezierLanes b0 = p0 + WGBezier_LoadPairLanes(s.d[0]) * u, b1 = p1 + WGBezier_LoadPairLanes(s.d[1]) * u,
-                        b2 = p2 + WGBezier_LoadPairLanes(s.d[2]) * u;
-    const WGBezierLanes c0 = WGBezier_StepLanes(b0, b1, u), c1 = WGBezier_StepLanes(b1, b2, u);
-    return WGBezier_StepLanes(c0, c1, u);
+    return WGBezier_CubicKeptLanes(s, u);
 }
 
 inline WGBezierLanes WGBezier_CubicPreparedLanes(const WGBezierPreparedPairLanes& s, float t)

@@ -31,6 +31,18 @@ zu_tsound* sample(int32_t frequency, const void* data, int32_t size)
     return s;
 }
 
+// Stops the driver (its halt caught), which closes the mix file it was
+// writing, and decodes the file from the work folder; false when it cannot.
+bool stopAndReadMix(const char* name, host::WavData* wav)
+{
+    try {
+        zu_driver_stop(nullptr);
+    } catch (const host::HaltError&) {
+    }
+    const std::vector<uint8_t> bytes = zu_test_readhostfile(zu_test_tmpdir() / "work" / name);
+    return host::wavDecode(bytes.data(), bytes.size(), wav);
+}
+
 // The sine sample: 16,000 samples (0.5 s at 32,000 Hz).
 class Voices : public ZuTest {
 protected:
@@ -296,13 +308,8 @@ TEST_F(Voices, TwoVoiceMixWrittenAsWav)
         zu_driver_soundmixer();
     }
     zu_driver_soundreset();
-    try {
-        zu_driver_stop(nullptr);
-    } catch (const host::HaltError&) {
-    }
-    const std::vector<uint8_t> bytes = zu_test_readhostfile(zu_test_tmpdir() / "work" / "mix.wav");
     host::WavData wav;
-    ASSERT_TRUE(host::wavDecode(bytes.data(), bytes.size(), &wav));
+    ASSERT_TRUE(stopAndReadMix("mix.wav", &wav));
     EXPECT_EQ(wav.channels, 2);
     EXPECT_EQ(wav.rate, 32000u);
     EXPECT_EQ(wav.samples.size(), 2u * 6400u);
@@ -409,14 +416,8 @@ TEST_F(Voices, SharedSampleMixesAsTheCopyAndOutlivesItsCaller)
     const uint64_t end = host::mixFrames();
     zu_driver_soundreset();
     EXPECT_EQ(gone.count, 4);
-    try {
-        zu_driver_stop(nullptr);
-    } catch (const host::HaltError&) {
-    }
-
-    const std::vector<uint8_t> bytes = zu_test_readhostfile(zu_test_tmpdir() / "work" / "shared.wav");
     host::WavData wav;
-    ASSERT_TRUE(host::wavDecode(bytes.data(), bytes.size(), &wav));
+    ASSERT_TRUE(stopAndReadMix("shared.wav", &wav));
     ASSERT_EQ(wav.channels, 2);
     const size_t play = 2u * 32u * size_t(kFrames * kFrameMs);  // values of one play
     // The file ends with the last frame rendered.
@@ -451,13 +452,8 @@ TEST_F(SilentMix, WavWrittenWhenNothingPlays)
         zu_driver_screenflush3d();
     }
     const uint64_t ms = host::clockMs();
-    try {
-        zu_driver_stop(nullptr);
-    } catch (const host::HaltError&) {
-    }
-    const std::vector<uint8_t> bytes = zu_test_readhostfile(zu_test_tmpdir() / "work" / "silence.wav");
     host::WavData wav;
-    ASSERT_TRUE(host::wavDecode(bytes.data(), bytes.size(), &wav));
+    ASSERT_TRUE(stopAndReadMix("silence.wav", &wav));
     EXPECT_EQ(wav.channels, 2);
     EXPECT_EQ(wav.rate, 32000u);
     EXPECT_GE(ms, 200u);
