@@ -42,6 +42,20 @@ struct filechunck_keptrow {
     uint32_t tag;     // the 4 tag bytes, the first in the low byte
     uint32_t folded;  // the same, ASCII case folded
 };
+// A search of a memory file inside the cell walks its headers where they
+// lie, from where it starts. A loader looks for each part of a chunk from
+// the chunk's start, mostly in the order of the parts: the walk from that
+// start to the part found last is kept as where it ended and the tags it
+// passed, as a set of bits (one bit a case-folded tag, filechunck_tagbit).
+// A later search from the same start for a tag of 4 characters whose bit is
+// not set would pass the same headers: it goes on from there. Emptied with
+// the rows.
+struct filechunck_heldwalk {
+    const uint8_t* bytes;  // the memory file's bytes; null: nothing kept
+    int64_t start;
+    int64_t at;            // the header the walk from start stopped at
+    uint64_t passed;
+};
 struct filechunck_keptcell {
     int32_t handle;
     int32_t start;
@@ -50,6 +64,7 @@ struct filechunck_keptcell {
     int32_t nbrow;
     int32_t chained;  // rows from the first on that one walk from the first meets in turn
     filechunck_keptrow row[kFilechunckKeptRows];
+    filechunck_heldwalk held;
 };
 filechunck_keptcell filechunck_kept[kFilechunckKeptCells];
 // The tables from this index on are empty (handle -1): a push or pop need
@@ -63,6 +78,7 @@ void filechunck_dropkept(int32_t from)
         filechunck_kept[i].handle = -1;
         filechunck_kept[i].nbrow = 0;
         filechunck_kept[i].chained = 0;
+        filechunck_kept[i].held.bytes = nullptr;
     }
     if (from < filechunck_keptused) filechunck_keptused = from;
 }
@@ -245,6 +261,7 @@ filechunck_keptcell* filechunck_keptof(int32_t index)
         k.changes = ptr_tfileglobal.changes;
         k.nbrow = 0;
         k.chained = 0;
+        k.held.bytes = nullptr;
     }
     return &k;
 }
@@ -280,6 +297,9 @@ filechunck_tagkey filechunck_keyof(const char* tag)
     key.word = filechunck_foldword(key.word);
     return key;
 }
+
+// The bit of a case-folded tag in a set of passed tags.
+uint64_t filechunck_tagbit(uint32_t folded) { return uint64_t(1) << ((folded * 0x9E3779B1u) >> 26); }
 
 // zu_filechunck_sametag on a header in memory: its tag read as one word.
 bool filechunck_bears(const uint8_t* header, const filechunck_tagkey& key)
@@ -414,14 +434,28 @@ int32_t zu_filechunck_openread(int32_t handle, int32_t limit, const char* tag, i
         int64_t position = start;
         int64_t at = start;  // where the walk stands
         int32_t found = -1;
+        // The walk kept for the parent, when it started here and no tag it
+        // passed can be this one (a tag of 4 characters matches one folded
+        // word alone): it goes on from where it stopped.
+        filechunck_keptcell* k = parent >= 0 && (cell(parent)->flags & ZU_FILECHUNCK_READ) ? filechunck_keptof(parent)
+                                                                                            : nullptr;
+        uint64_t passed = 0;
+        if (k && k->held.bytes == bytes && k->held.start == start && key.mask == 0xffffffffu &&
+            !(k->held.passed & filechunck_tagbit(key.word))) {
+            position = k->held.at;
+            passed = k->held.passed;
+        }
         while (position + ZU_FILECHUNCK_HEADER <= end) {
             const uint8_t* candidate = bytes + position;
             const int32_t size = zu_filechunck_getint(candidate + 4);
             at = position + ZU_FILECHUNCK_HEADER;
-            if (filechunck_bears(candidate, key)) {
+            const uint32_t folded = filechunck_foldword(uint32_t(zu_filechunck_getint(candidate)));
+            if (key.matches(folded)) {
                 if (size >= ZU_FILECHUNCK_HEADER && position + size <= end) found = int32_t(position);
+                if (k) k->held = filechunck_heldwalk{bytes, start, position, passed};
                 break;
             }
+            passed |= filechunck_tagbit(folded);
             if (size <= 0) break;
             position += size;
             if (position + ZU_FILECHUNCK_HEADER > end) break;

@@ -678,9 +678,11 @@ TEST_F(FileChunck, SearchesCompareTagsAsSameTagDoes)
 // reads, nested opens and reopened parents between the searches: each search
 // answers what the plain walk over the bytes answers and leaves the file
 // where that walk would have left it. A search inside an open chunk takes the
-// headers read before from memory: parents with more children than it keeps,
-// and headers of the memory file rewritten through another handle while the
-// parent is open, are searched as the bytes stand.
+// headers read before from memory, and one of a memory file goes on from where
+// an earlier search from the same start stopped when no header it passed
+// bears the tag: parents with more children than it keeps, and headers of the
+// memory file rewritten through another handle while the parent is open, are
+// searched as the bytes stand.
 TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
 {
     uint32_t x = 4242;
@@ -733,11 +735,15 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
         zu_test_writehostfile(zu_test_tmpdir() / "disc" / "walk.bin", file);
         zu_filememory_directinstall("kept.bin", file.data(), int32_t(file.size()));
         const Bytes original = file;
-        for (const char* name : {"kept.bin", "walk.bin", "walk.bin"}) {
+        for (const char* name : {"kept.bin", "walk.bin", "walk.bin", "held"}) {
             file = original;  // the disc file holds the bytes as written
             zu_file_setcachesize(next(2) ? 8192 : 64);
-            const int32_t h = zu_file_open(name, nullptr, 1);
+            // The disc file also read whole into a memory file of its own.
+            const bool heldcopy = name == std::string("held");
+            const int32_t h = heldcopy ? zu_file_openreadheld("walk.bin", nullptr, 1 << 20) : zu_file_open(name, nullptr, 1);
             ASSERT_GE(h, 0);
+            int32_t heldlength = 0;
+            ASSERT_EQ(zu_file_heldbytes(h, &heldlength) != nullptr, heldcopy || name == std::string("kept.bin"));
             const int32_t limit = int32_t(file.size());
             for (int32_t visit = 0; visit < 6; ++visit) {
                 const auto& [pstart, pend] = parents[next(uint32_t(parents.size()))];
@@ -791,7 +797,8 @@ TEST_F(FileChunck, SearchesInsideAChunkAnswerAsThePlainWalkOverItsBytes)
                 }
                 zu_filechunck_close(h);
             }
-            zu_file_close(h);
+            if (heldcopy) zu_file_closeheld(h);
+            else zu_file_close(h);
         }
         zu_filememory_uninstall("kept.bin");
     }
