@@ -792,12 +792,20 @@ uint32_t zu_lowmem_getmaxused() { return ptr_tlowmem.total ? ptr_tlowmem.maxused
 
 namespace {
 
-// Without the manager (not initialised): the driver's block, filled.
+// Without the manager (not initialised): the driver's block, unwritten
+// (size > 0).
+[[gnu::always_inline]] inline void* alloc_driverblock(uint32_t size, const char* file, int32_t line)
+{
+    void* p = drv_alloc(size);
+    if (!p) zu_lowmem_fatalnomem(file, line, true, size);
+    return p;
+}
+
+// The same, filled.
 [[gnu::always_inline]] inline void* alloc_unmanaged(uint32_t size, const char* file, int32_t line)
 {
     if (size == 0) return nullptr;
-    void* p = drv_alloc(size);
-    if (!p) zu_lowmem_fatalnomem(file, line, true, size);
+    void* p = alloc_driverblock(size, file, line);
     std::memset(p, kFillByte, size);
     return p;
 }
@@ -1019,8 +1027,15 @@ int32_t zu_lowmem_canalloc(uint32_t size)
     return driverhas(uint64_t(need) + kGrowFallbackSlack + kHeapHeaderSize) ? 1 : 0;
 }
 
+// Without the manager, a driver's block that is cleared or copied into
+// whole at once is not filled first: nothing reads it in between.
 void* zu_lowmem_clearallocdebug(uint32_t size, const char* file, int32_t line)
 {
+    if (!ptr_tlowmem.total && size) {
+        void* p = alloc_driverblock(size, file, line);
+        std::memset(p, 0, size);
+        return p;
+    }
     void* p = zu_lowmem_allocdebug(size, file, line);
     if (p) std::memset(p, 0, size);
     return p;
@@ -1029,6 +1044,11 @@ void* zu_lowmem_clearallocdebug(uint32_t size, const char* file, int32_t line)
 void* zu_lowmem_copyallocdebug(const void* source, uint32_t size, const char* file, int32_t line)
 {
     if (size == 0) return nullptr;
+    if (!ptr_tlowmem.total && source) {
+        void* p = alloc_driverblock(size, file, line);
+        std::memcpy(p, source, size);
+        return p;
+    }
     void* p = zu_lowmem_allocdebug(size, file, line);
     if (p && source) std::memcpy(p, source, size);
     return p;

@@ -1,5 +1,6 @@
 // General allocator: size classes, prefixes, resizing, switches, the fatal
 // paths, and a randomised stress against a model in every debug mode.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -239,6 +240,25 @@ TEST_F(MemTest, BeforeInitEverythingPassesThrough)
     dealloc(p);
     dealloc(z);
     dealloc(cp);
+    // A cleared or copied driver block is written whole, where a filled one
+    // was just given back; one without a source is filled.
+    for (uint32_t size : {1u, 300u, 4096u}) {
+        dealloc(alloc(size));
+        auto* c = static_cast<uint8_t*>(zu_mem_clearallocdebug(size, kFile, 2));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::count(c, c + size, 0), std::ptrdiff_t(size)) << size;
+        std::vector<uint8_t> source(size);
+        for (uint32_t i = 0; i < size; ++i) source[i] = uint8_t(i * 7 + 1);
+        auto* d = static_cast<uint8_t*>(zu_mem_copyallocdebug(source.data(), size, kFile, 3));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), d)) << size;
+        auto* f = static_cast<uint8_t*>(zu_lowmem_copyallocdebug(nullptr, size, kFile, 4));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::count(f, f + size, kFillByte), std::ptrdiff_t(size)) << size;
+        dealloc(c);
+        dealloc(d);
+        zu_lowmem_deallocdebug(f, kFile, 5);
+    }
 }
 
 TEST_F(MemTest, BadFreesAndHugeRequestsAreFatal)
