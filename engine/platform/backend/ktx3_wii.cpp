@@ -455,9 +455,10 @@ void zu_cppdriver::blackout()
 
 namespace {
 // The drive delivers into 32-byte aligned memory. Reads up to this length
-// (every read through the file cache and most direct ones) share one kept
+// (every read through the file cache, most direct ones, and the whole-file
+// reads of worlds and levels, which are held up to 1 MiB) share one kept
 // buffer instead of a heap block each; longer ones take a block as before.
-constexpr int64_t kKeptBounce = 64 * 1024;
+constexpr int64_t kKeptBounce = 1024 * 1024;
 alignas(32) uint8_t s_keptbounce[kKeptBounce];
 
 void releasebounce(uint8_t* bounce)
