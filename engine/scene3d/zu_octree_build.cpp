@@ -978,8 +978,12 @@ zu_toctree* builder::record(int32_t nblevel)
             ok = zu_array_createdebug(&n.nbchild, &c, int32_t(sizeof(zu_toctreecell)), nkids, kSource, __LINE__) !=
                  nullptr;
             n.child = static_cast<zu_toctreecell*>(c);
-            for (int32_t k = 0; ok && k < n.nbchild; ++k)
+            // Every row is there already: each cell names its row at once
+            // (as setchildpointers() would, null for an index outside them).
+            for (int32_t k = 0; ok && k < n.nbchild; ++k) {
                 n.child[k].index = b.nbkids > 0 ? b.kidfirst + k : b.child[size_t(k)];
+                n.child[k].pointer = row(t, n.child[k].index);
+            }
         }
         const zu_toctreecell* items = b.pool >= 0 ? (b.pooled > 0 ? &pool[size_t(b.pool)] : nullptr) : b.include.data();
         const int32_t nitems = b.pool >= 0 ? b.pooled : int32_t(b.include.size());
@@ -995,7 +999,6 @@ zu_toctree* builder::record(int32_t nblevel)
         zu_mem_deallocdebug(t, kSource, __LINE__);
         return nullptr;
     }
-    setchildpointers(t);
     return t;
 }
 
