@@ -107,10 +107,14 @@ void QVProfile::GetHistoryElement(const WGDate& from, const WGDate& to, int mont
 {
     if (!out) return;
     bool inside = false;
-    for (int i = 0; i < m_iHistoryCount; ++i) {
-        const QVHistoryElement* element = GetHistoryAt(i);
+    // The ring in GetHistoryAt's order, its slot stepped without a division;
+    // the range's dates read once.
+    const WGDate first = from, end = to;
+    for (int i = 0, slot = m_iHistoryStart % kQVHistorySize; i < m_iHistoryCount;
+         ++i, slot = slot + 1 == kQVHistorySize ? 0 : slot + 1) {
+        const QVHistoryElement* element = &m_aHistory[slot];
         const WGDate& date = element->m_oDate;
-        const bool inRange = QVHistoryDayOrder(date, from) >= 0 && QVHistoryDayOrder(date, to) < 0;
+        const bool inRange = QVHistoryDayOrder(date, first) >= 0 && QVHistoryDayOrder(date, end) < 0;
         if (!inRange) {
             if (inside) break;
             continue;

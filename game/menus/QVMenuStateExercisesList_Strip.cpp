@@ -260,32 +260,9 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
     // exercises), and after four exercises of one group and type when
     // another entry follows. Each break carries the two entries whose test
     // made it: its name id is "Breakercise" + their name ids joined by "#".
-    struct Item {
-        QVExercise* exercise;  // null for a break
-        QVExercise* first;     // a break's pair
-        QVExercise* second;
-    };
-    std::vector<Item> items;
-    items.reserve(m_aEntries.size() * 2);
-    for (const Entry& entry : m_aEntries)
-        if (entry.m_bExercise) items.push_back(Item{entry.m_pExercise, nullptr, nullptr});
-    for (size_t i = 0; i + 1 < items.size(); ++i) {
-        QVExercise* e1 = items[i].exercise;
-        QVExercise* e2 = items[i + 1].exercise;
-        if (e1 && e2 && e1->GetMuscleGroup() != e2->GetMuscleGroup() &&
-            !(e1->GetType() == EXERCISE_STRETCHING && e2->GetType() == EXERCISE_STRETCHING))
-            items.insert(items.begin() + ptrdiff_t(i + 1), Item{nullptr, e1, e2});
-        if (i + 4 < items.size()) {
-            bool run = e1 != nullptr;
-            for (size_t k = 0; k < 4 && run; ++k) {
-                QVExercise* e = items[i + k].exercise;
-                run = e && e->GetMuscleGroup() == e1->GetMuscleGroup() && e->GetType() == e1->GetType();
-            }
-            if (run) items.insert(items.begin() + ptrdiff_t(i + 4), Item{nullptr, e1, e2});
-        }
-    }
-    // The break wanted after each exercise (the last break listed after it;
-    // none when no break follows).
+    // A run of four takes the run's first two (its break comes first, and
+    // no group break follows it); a group change the two around it.
+    // The break wanted after each exercise (none after the last).
     struct Want {
         bool wanted;
         QVExercise* first;
@@ -310,10 +287,30 @@ int32_t QVMenuStateExercisesList::ReplaceExercisesInList()
         }
     };
     std::vector<Want> wanted;
-    wanted.reserve(items.size());
-    for (const Item& item : items) {
-        if (item.exercise) wanted.push_back(Want{false, nullptr, nullptr});
-        else if (!wanted.empty()) wanted.back() = Want{true, item.first, item.second};
+    wanted.reserve(m_aEntries.size());
+    {
+        QVExercise* previous = nullptr;
+        QVExercise* runFirst = nullptr;
+        QVExercise* runSecond = nullptr;
+        int32_t run = 0;
+        for (const Entry& entry : m_aEntries) {
+            if (!entry.m_bExercise) continue;
+            QVExercise* e = entry.m_pExercise;
+            if (previous) {
+                const bool change = previous->GetMuscleGroup() != e->GetMuscleGroup() &&
+                                    !(previous->GetType() == EXERCISE_STRETCHING && e->GetType() == EXERCISE_STRETCHING);
+                if (run == 4 || change) {
+                    wanted.back() = run == 4 ? Want{true, runFirst, runSecond} : Want{true, previous, e};
+                    run = 0;
+                } else if (previous->GetMuscleGroup() != e->GetMuscleGroup() || previous->GetType() != e->GetType()) {
+                    run = 0;
+                }
+            }
+            if (++run == 1) runFirst = e;
+            else if (run == 2) runSecond = e;
+            wanted.push_back(Want{false, nullptr, nullptr});
+            previous = e;
+        }
     }
 
     // 2. The strip's breaks brought to that: a break that stands where one is

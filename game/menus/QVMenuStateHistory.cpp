@@ -27,6 +27,9 @@ constexpr Color kQVHistoryRed = {255, 0, 0, 255};
 constexpr Color kQVHistoryDark = {18, 13, 17, 255};
 constexpr Color kQVHistoryShadeText = {80, 73, 76, 255};
 constexpr int32_t kQVHistoryDimmedAlpha = 96;
+// The days' fonts.
+constexpr char kQVHistoryTodayFont[] = "Font_CurrentDay";
+constexpr char kQVHistoryDayFont[] = "Font_Enigmatic";
 
 // Plan of a day without a record (the profile's planner).
 constexpr int32_t kQVHistoryPlanStrength = 0;
@@ -82,12 +85,25 @@ const char* qvHistoryName(char* out, size_t size, const char* word, int32_t a, i
 }
 
 // Calories, a tab and the unit's text.
-void qvHistoryAppendCalories(char16_t* text, int32_t units, int32_t calories, const char16_t* unit)
+void qvHistoryWriteCalories(QVWideTextWriter& text, int32_t calories, const char16_t* unit)
 {
-    if (calories < 10) QVWideText_AppendAscii(text, units, "0");
-    QVWideText_AppendDecimal(text, units, calories);
-    QVWideText_AppendAscii(text, units, "\t");
-    QVWideText_Append(text, units, unit);
+    if (calories < 10) text.AppendAscii("0");
+    text.AppendDecimal(calories);
+    text.AppendAscii("\t");
+    text.Append(unit);
+}
+
+// Minutes as the list writes them: "1h05'", "45'", "00'".
+void qvHistoryWriteDuration(QVWideTextWriter& text, int32_t minutes)
+{
+    if (minutes >= 60) {
+        text.AppendDecimal(minutes / 60);
+        text.AppendAscii("h");
+        minutes %= 60;
+    }
+    if (minutes < 10) text.AppendAscii("0");
+    text.AppendDecimal(minutes);
+    text.AppendAscii("'");
 }
 
 bool qvHistorySameMonth(const WGDate& date, int32_t year, int32_t month)
@@ -95,16 +111,31 @@ bool qvHistorySameMonth(const WGDate& date, int32_t year, int32_t month)
     return date.GetYear() == year && date.GetMonth() == month;
 }
 
+int32_t qvHistoryDayNumberOf(int32_t year, int32_t month, int32_t day);
+
 // The day's number in the proleptic Gregorian calendar (consecutive days,
 // consecutive numbers).
 int32_t qvHistoryDayNumber(const WGDate& date)
 {
-    const int32_t month = date.GetMonth();
-    const int32_t year = date.GetYear() - (month <= 2 ? 1 : 0);
+    return qvHistoryDayNumberOf(date.GetYear(), date.GetMonth(), date.GetDay());
+}
+
+// The day number of a year, month (1 to 12) and day (qvHistoryDayNumber's).
+int32_t qvHistoryDayNumberOf(int32_t year, int32_t month, int32_t day)
+{
+    year -= month <= 2 ? 1 : 0;
     const int32_t era = (year >= 0 ? year : year - 399) / 400;
     const int32_t yearOfEra = year - era * 400;
-    const int32_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + date.GetDay() - 1;
+    const int32_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
     return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+}
+
+// The Monday of week row 0 of a month's calendar of a plain year, as a day
+// number (day number 0 was a Wednesday).
+int32_t qvHistoryFirstMonday(int32_t year, int32_t month)
+{
+    const int32_t first = qvHistoryDayNumberOf(year, month, 1);
+    return first - (first + 2) % 7;
 }
 
 // The year, month (1 to 12) and day of a day number (qvHistoryDayNumber's
@@ -133,6 +164,36 @@ int32_t qvHistoryMonthDays(int32_t year, int32_t month)
 // calendar's tick range, where a day's ticks added to a date give the next
 // day's date.
 bool qvHistoryPlainYear(int32_t year) { return year >= 1 && year <= 9999; }
+
+// The history marks of the calendar's cells from the one whose day number is
+// `first` (as QVProfile::GetHistoryElementType gives them day by day): 1 when
+// a workout of the day was recommended, else 2 when there was one, in one
+// pass over the records.
+[[gnu::noinline]] void qvHistoryMarkCells(const QVProfile* profile, int32_t first, int32_t* marks)
+{
+    // A day number is its month's plus the day: records of one month in a
+    // row (as they are kept, in date order) take their month's once.
+    bool monthKnown = false;
+    int32_t knownYear = 0, knownMonth = 0, monthBase = 0;
+    // The ring read in place (GetHistoryAt's order: from the oldest; its
+    // slot (start + i) % size stepped without a division).
+    const QVHistoryElement* ring = profile->m_aHistory;
+    for (int32_t i = 0, n = profile->GetHistoryCount(), slot = profile->GetHistoryStart() % kQVHistorySize; i < n;
+         ++i, slot = slot + 1 == kQVHistorySize ? 0 : slot + 1) {
+        const QVHistoryElement* record = &ring[slot];
+        const zu_tcalendar& time = record->m_oDate.m_Time;
+        if (!monthKnown || time.month != knownMonth || time.year != knownYear) {
+            monthKnown = true;
+            knownYear = time.year;
+            knownMonth = time.month;
+            monthBase = qvHistoryDayNumber(record->m_oDate) - time.day;
+        }
+        const uint32_t cell = uint32_t(monthBase + time.day - first);
+        if (cell >= uint32_t(kQVHistoryWeeks * kQVHistoryDays)) continue;
+        if (record->m_bRecommended) marks[cell] = 1;
+        else if (marks[cell] == 0) marks[cell] = 2;
+    }
+}
 
 // The Monday of week row `week` of a month's calendar.
 WGDate qvHistoryRowMonday(int32_t year, int32_t month, int32_t week)
@@ -203,19 +264,14 @@ const char* const QVMenuStateHistory::sc_aMonthIds[12] = {
 
 void QVMenuStateHistory_AppendDuration(char16_t* text, int32_t units, int32_t minutes)
 {
-    if (minutes >= 60) {
-        QVWideText_AppendDecimal(text, units, minutes / 60);
-        QVWideText_AppendAscii(text, units, "h");
-        minutes %= 60;
-    }
-    if (minutes < 10) QVWideText_AppendAscii(text, units, "0");
-    QVWideText_AppendDecimal(text, units, minutes);
-    QVWideText_AppendAscii(text, units, "'");
+    QVWideTextWriter writer(text, units);
+    qvHistoryWriteDuration(writer, minutes);
 }
 
 void QVMenuStateHistory_AppendCalories(char16_t* text, int32_t units, int32_t calories)
 {
-    qvHistoryAppendCalories(text, units, calories, qvHistoryLocales()->GetUnicodeFromID("DEFAULT"));
+    QVWideTextWriter writer(text, units);
+    qvHistoryWriteCalories(writer, calories, qvHistoryLocales()->GetUnicodeFromID("DEFAULT"));
 }
 
 QVMenuStateHistory::QVMenuStateHistory()
@@ -225,7 +281,7 @@ QVMenuStateHistory::QVMenuStateHistory()
       m_pHeader2Duration(nullptr), m_pHeader2Cals(nullptr), m_pHeader2Pages(nullptr), m_wDurationText{},
       m_wCalsText{}, m_wPagesText{}, m_oToday(), m_iShownYear(0), m_iShownMonth(1), m_iMonthOffset(0),
       m_iNbWeeks(0), m_iPage(0), m_iSelectedWeek(-1), m_iNbPages(1), m_iListMonth(0), m_iListYear(0),
-      m_pList(qvHistoryNewList()), m_aSprites{}, m_iNbSprites(0), m_aTexts{}, m_iNbTexts(0),
+      m_pList(qvHistoryNewList()), m_aSprites{}, m_iNbSprites(0), m_aTexts{}, m_iNbTexts(0), m_aTextSlots{},
       m_aSpare{}, m_iNbSpare(0)
 {
     std::memset(m_aSpriteIndex, 0xff, sizeof m_aSpriteIndex);
@@ -298,6 +354,17 @@ void QVMenuStateHistory::ShowGradeSprite(WGImage* image, int32_t slot, const cha
 }
 
 const char16_t* QVMenuStateHistory::LocalText(const char* id)
+{
+    // An address answered before is found in its slot (the same name, the
+    // same text; a slot holds the last address answered through it).
+    TextRef& slot = m_aTextSlots[(uintptr_t(id) >> 3) % kTextSlots];
+    if (id && slot.id == id) return slot.text;
+    const char16_t* text = LookUpText(id);
+    if (id) slot = {id, text};
+    return text;
+}
+
+const char16_t* QVMenuStateHistory::LookUpText(const char* id)
 {
     // The code's names by address first (the same name, the same text).
     for (int32_t i = 0; i < m_iNbTexts; ++i)
@@ -388,37 +455,25 @@ int32_t QVMenuStateHistory::CreateLogos()
 int32_t QVMenuStateHistory::UpdateCalendar()
 {
     m_wDateText[0] = 0;
-    QVWideText_Append(m_wDateText, kQVHistoryLongText, LocalText(sc_aMonthIds[m_iShownMonth - 1]));
-    QVWideText_AppendAscii(m_wDateText, kQVHistoryLongText, "\t");
-    QVWideText_AppendDecimal(m_wDateText, kQVHistoryLongText, m_iShownYear);
+    {
+        QVWideTextWriter title(m_wDateText, kQVHistoryLongText);
+        title.Append(LocalText(sc_aMonthIds[m_iShownMonth - 1]));
+        title.AppendAscii("\t");
+        title.AppendDecimal(m_iShownYear);
+    }
     qvHistorySetLabel(m_pDateLbl, m_wDateText);
 
-    WGDate date = qvHistoryRowMonday(m_iShownYear, m_iShownMonth, 0);
+    // The first cell's date (in a plain year its day number gives it, as
+    // the dates' own arithmetic does).
+    const bool plain = qvHistoryPlainYear(m_iShownYear);
+    WGDate date = plain ? m_oToday : qvHistoryRowMonday(m_iShownYear, m_iShownMonth, 0);
     // The history marks of the grid's days in one pass over the records (as
     // QVProfile::GetHistoryElementType gives them day by day): 1 when a
     // workout of the day was recommended, else 2 when there was one.
     int32_t marks[kQVHistoryWeeks * kQVHistoryDays] = {};
-    const int32_t first = qvHistoryDayNumber(date);
+    const int32_t first = plain ? qvHistoryFirstMonday(m_iShownYear, m_iShownMonth) : qvHistoryDayNumber(date);
     const QVProfile* profile = qvHistoryProfile();
-    // A day number is its month's plus the day: records of one month in a
-    // row (as they are kept, in date order) take their month's once.
-    bool monthKnown = false;
-    int32_t knownYear = 0, knownMonth = 0, monthBase = 0;
-    // The ring read in place (GetHistoryAt's order: from the oldest).
-    for (int32_t i = 0, n = profile->GetHistoryCount(), at = profile->GetHistoryStart(); i < n; ++i) {
-        const QVHistoryElement* record = &profile->m_aHistory[(at + i) % kQVHistorySize];
-        const zu_tcalendar& time = record->m_oDate.m_Time;
-        if (!monthKnown || time.year != knownYear || time.month != knownMonth) {
-            monthKnown = true;
-            knownYear = time.year;
-            knownMonth = time.month;
-            monthBase = qvHistoryDayNumber(record->m_oDate) - time.day;
-        }
-        const int32_t cell = monthBase + time.day - first;
-        if (cell < 0 || cell >= kQVHistoryWeeks * kQVHistoryDays) continue;
-        if (record->m_bRecommended) marks[cell] = 1;
-        else if (marks[cell] == 0) marks[cell] = 2;
-    }
+    qvHistoryMarkCells(profile, first, marks);
     m_iNbWeeks = 1;
     if (qvHistoryPlainYear(m_iShownYear)) {
         // The cells' dates from day numbers, and the plan from the number of
@@ -428,12 +483,14 @@ int32_t QVMenuStateHistory::UpdateCalendar()
         int32_t now = 0;
         int32_t year = 0, month = 0, day = 0;
         qvHistoryCivil(first, &year, &month, &day);
+        int32_t monthDays = qvHistoryMonthDays(year, month);
+        const int32_t todayYear = m_oToday.GetYear(), todayMonth = m_oToday.GetMonth(), todayDay = m_oToday.GetDay();
         for (int32_t w = 0; w < kQVHistoryWeeks; ++w) {
             for (int32_t d = 0; d < kQVHistoryDays; ++d) {
                 const int32_t number = first + w * kQVHistoryDays + d;
                 int32_t kind = 1;
                 if (year != m_iShownYear || month != m_iShownMonth) kind = 2;
-                else if (year == m_oToday.GetYear() && month == m_oToday.GetMonth() && day == m_oToday.GetDay())
+                else if (year == todayYear && month == todayMonth && day == todayDay)
                     kind = 0;
                 const int32_t mark = marks[w * kQVHistoryDays + d];
                 int32_t plan = -1;
@@ -451,12 +508,13 @@ int32_t QVMenuStateHistory::UpdateCalendar()
                 }
                 ShowCell(w, d, day, kind, mark, plan);
                 // The next day.
-                if (++day > qvHistoryMonthDays(year, month)) {
+                if (++day > monthDays) {
                     day = 1;
                     if (++month > 12) {
                         month = 1;
                         ++year;
                     }
+                    monthDays = qvHistoryMonthDays(year, month);
                 }
             }
             if (w + 1 < kQVHistoryWeeks && year == m_iShownYear && month == m_iShownMonth) ++m_iNbWeeks;
@@ -489,8 +547,16 @@ void QVMenuStateHistory::ShowCell(int32_t week, int32_t day, int32_t dayOfMonth,
                                   int32_t plan)
 {
     char16_t* text = m_wDayText[week][day];
-    text[0] = 0;
-    QVWideText_AppendDecimal(text, kQVHistoryShortText, dayOfMonth);
+    if (dayOfMonth >= 0 && dayOfMonth < 100) {
+        // The one or two digits the bounded append would write.
+        int32_t n = 0;
+        if (dayOfMonth >= 10) text[n++] = char16_t(u'0' + dayOfMonth / 10);
+        text[n++] = char16_t(u'0' + dayOfMonth % 10);
+        text[n] = 0;
+    } else {
+        text[0] = 0;
+        QVWideText_AppendDecimal(text, kQVHistoryShortText, dayOfMonth);
+    }
     qvHistorySetLabel(m_pDayLabel[week][day], text);
     SetCellColor(kind, week, day);
 
@@ -518,18 +584,25 @@ void QVMenuStateHistory::SetCellColor(int32_t kind, int32_t week, int32_t day)
     if (WGLabel* label = m_pDayLabel[week][day]) {
         // The font and its size change only when the day's look changes:
         // the text just set was measured with the label's own.
-        const char* font = today ? "Font_CurrentDay" : "Font_Enigmatic";
+        const char* font = today ? kQVHistoryTodayFont : kQVHistoryDayFont;
         const zu_vector2d size = today ? zu_vector2d(12.8f, 15.5f) : zu_vector2d(4.5f, 5.4f);
-        const bool sameFont = std::strcmp(label->GetFontName(), font) == 0;
+        // The name compared with its terminator (the label's buffer holds 512
+        // bytes: strcmp's answer, read at once).
+        const bool sameFont = std::memcmp(label->GetFontName(), font, today ? sizeof kQVHistoryTodayFont
+                                                                            : sizeof kQVHistoryDayFont) == 0;
         if (!sameFont) label->SetFontName(zu_string(font));
-        label->SetColor(today ? kQVHistoryWhite : kQVHistoryPink);
+        // The colour with the cell's alpha in one call (the colour, then the
+        // alpha, leave the same).
+        Color color = today ? kQVHistoryWhite : kQVHistoryPink;
+        color.alpha = alpha;
+        label->SetColor(color);
         if (!sameFont || label->m_fFontSizeX != size.x || label->m_fFontSizeY != size.y) label->SetFontSize(size);
         label->SetY((today ? 77.5f : 85.5f) + 22.6f * float(week));
-        label->SetAlpha(alpha);
     }
     if (WGImage* icon = m_pDayIcon[week][day]) {
-        icon->SetColor(today ? kQVHistoryRed : kQVHistoryPink);
-        icon->SetAlpha(alpha);
+        Color color = today ? kQVHistoryRed : kQVHistoryPink;
+        color.alpha = alpha;
+        icon->SetColor(color);
     }
 }
 
@@ -561,9 +634,28 @@ int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t 
 
     // A week of no month (the empty list, or a month out of range) lists nothing.
     if (week != -1 && month >= 1 && month <= 12) {
-        const WGDate start = qvHistoryRowMonday(year, month, week);
-        WGDate end = start;
-        end.AddDays(kQVHistoryDays);
+        // The row's Monday and the next one; in a plain year and a row of
+        // the grid from day numbers, as the dates' own arithmetic gives them.
+        const bool plainRow = qvHistoryPlainYear(year) && week >= 0 && week < kQVHistoryWeeks;
+        WGDate start = m_oToday, end = m_oToday;
+        int32_t rowLast = 0;  // the row's last day in the month, when the row has one
+        if (plainRow) {
+            const int32_t monday = qvHistoryFirstMonday(year, month) + kQVHistoryDays * week;
+            int32_t y = 0, m = 0, d = 0;
+            qvHistoryCivil(monday, &y, &m, &d);
+            start = qvHistoryDate(y, m, d);
+            qvHistoryCivil(monday + kQVHistoryDays, &y, &m, &d);
+            end = qvHistoryDate(y, m, d);
+            const int32_t firstOfMonth = qvHistoryDayNumberOf(year, month, 1);
+            const int32_t lastOfMonth = firstOfMonth + qvHistoryMonthDays(year, month) - 1;
+            const int32_t sunday = monday + kQVHistoryDays - 1;
+            if (monday <= lastOfMonth && sunday >= firstOfMonth)
+                rowLast = (sunday < lastOfMonth ? sunday : lastOfMonth) - firstOfMonth + 1;
+        } else {
+            start = qvHistoryRowMonday(year, month, week);
+            end = start;
+            end.AddDays(kQVHistoryDays);
+        }
         qvHistoryProfile()->GetHistoryElement(start, end, month, m_pList, m_aSpare, &m_iNbSpare);
         const bool startIn = qvHistorySameMonth(start, year, month);
         const bool endIn = qvHistorySameMonth(end, year, month);
@@ -573,21 +665,25 @@ int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t 
             const int32_t first = startIn ? start.GetDay() : 1;
             // The last day of the row that lies in the month: from the row's
             // Sunday (the end is the next Monday) back, at most a week.
-            end.AddDays(-1);
-            for (int32_t step = 0; step < kQVHistoryDays && !qvHistorySameMonth(end, year, month); ++step)
+            if (!plainRow || rowLast == 0) {
                 end.AddDays(-1);
+                for (int32_t step = 0; step < kQVHistoryDays && !qvHistorySameMonth(end, year, month); ++step)
+                    end.AddDays(-1);
+                rowLast = end.GetDay();
+            }
             m_wWeekText[0] = 0;
-            QVWideText_Append(m_wWeekText, kQVHistoryLongText, LocalText(sc_aMonthIds[month - 1]));
-            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
-            QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, year);
-            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t-\t");
-            QVWideText_Append(m_wWeekText, kQVHistoryLongText, LocalText("CALWEEK1"));
-            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
-            QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, first);
-            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
-            QVWideText_Append(m_wWeekText, kQVHistoryLongText, LocalText("CALWEEK2"));
-            QVWideText_AppendAscii(m_wWeekText, kQVHistoryLongText, "\t");
-            QVWideText_AppendDecimal(m_wWeekText, kQVHistoryLongText, end.GetDay());
+            QVWideTextWriter title(m_wWeekText, kQVHistoryLongText);
+            title.Append(LocalText(sc_aMonthIds[month - 1]));
+            title.AppendAscii("\t");
+            title.AppendDecimal(year);
+            title.AppendAscii("\t-\t");
+            title.Append(LocalText("CALWEEK1"));
+            title.AppendAscii("\t");
+            title.AppendDecimal(first);
+            title.AppendAscii("\t");
+            title.Append(LocalText("CALWEEK2"));
+            title.AppendAscii("\t");
+            title.AppendDecimal(rowLast);
             qvHistorySetLabel(m_pHeader1Week, m_wWeekText);
         }
     }
@@ -609,7 +705,10 @@ int32_t QVMenuStateHistory::UpdateListData(int32_t year, int32_t month, int32_t 
     QVMenuStateHistory_AppendDuration(m_wDurationText, kQVHistoryShortText, minutes);
     qvHistorySetLabel(m_pHeader2Duration, m_wDurationText);
     m_wCalsText[0] = 0;
-    qvHistoryAppendCalories(m_wCalsText, kQVHistoryShortText, calories, LocalText("DEFAULT"));
+    {
+        QVWideTextWriter cals(m_wCalsText, kQVHistoryShortText);
+        qvHistoryWriteCalories(cals, calories, LocalText("DEFAULT"));
+    }
     qvHistorySetLabel(m_pHeader2Cals, m_wCalsText);
     return UpdateList();
 }
@@ -634,11 +733,14 @@ int32_t QVMenuStateHistory::UpdateList()
     if (m_pHeader2LeftArrow) m_pHeader2LeftArrow->SetEnabled(m_iPage != 0);
     if (m_pHeader2RightArrow) m_pHeader2RightArrow->SetEnabled(m_iPage < m_iNbPages - 1);
     m_wPagesText[0] = 0;
-    QVWideText_Append(m_wPagesText, kQVHistoryShortText, LocalText("PAGE"));
-    QVWideText_AppendAscii(m_wPagesText, kQVHistoryShortText, "\t");
-    QVWideText_AppendDecimal(m_wPagesText, kQVHistoryShortText, m_iPage + 1);
-    QVWideText_AppendAscii(m_wPagesText, kQVHistoryShortText, "/");
-    QVWideText_AppendDecimal(m_wPagesText, kQVHistoryShortText, m_iNbPages);
+    {
+        QVWideTextWriter pages(m_wPagesText, kQVHistoryShortText);
+        pages.Append(LocalText("PAGE"));
+        pages.AppendAscii("\t");
+        pages.AppendDecimal(m_iPage + 1);
+        pages.AppendAscii("/");
+        pages.AppendDecimal(m_iNbPages);
+    }
     qvHistorySetLabel(m_pHeader2Pages, m_wPagesText);
     return 1;
 }
@@ -655,16 +757,25 @@ void QVMenuStateHistory::UpdateListItem(const QVHistoryElement* record, int32_t 
     // The record's date as its day's localised name, a tab and the day.
     const int32_t weekday = record->m_oDate.GetDayNum();
     r.wDate[0] = 0;
-    QVWideText_Append(r.wDate, kQVHistoryShortText, LocalText(WGDate::sc_aDayIds[weekday >= 0 && weekday < 7 ? weekday : 0]));
-    QVWideText_AppendAscii(r.wDate, kQVHistoryShortText, "\t");
-    QVWideText_AppendDecimal(r.wDate, kQVHistoryShortText, record->m_oDate.GetDay());
+    {
+        QVWideTextWriter date(r.wDate, kQVHistoryShortText);
+        date.Append(LocalText(WGDate::sc_aDayIds[weekday >= 0 && weekday < 7 ? weekday : 0]));
+        date.AppendAscii("\t");
+        date.AppendDecimal(record->m_oDate.GetDay());
+    }
     qvHistorySetLabel(r.pDate, r.wDate);
 
     r.wDuration[0] = 0;
-    QVMenuStateHistory_AppendDuration(r.wDuration, kQVHistoryShortText, record->m_iDuration);
+    {
+        QVWideTextWriter duration(r.wDuration, kQVHistoryShortText);
+        qvHistoryWriteDuration(duration, record->m_iDuration);
+    }
     qvHistorySetLabel(r.pDuration, r.wDuration);
     r.wCal[0] = 0;
-    qvHistoryAppendCalories(r.wCal, kQVHistoryShortText, record->m_iCalories, LocalText("DEFAULT"));
+    {
+        QVWideTextWriter cal(r.wCal, kQVHistoryShortText);
+        qvHistoryWriteCalories(cal, record->m_iCalories, LocalText("DEFAULT"));
+    }
     qvHistorySetLabel(r.pCal, r.wCal);
 
     for (int32_t m = 0; m < 4; ++m) {
@@ -696,8 +807,11 @@ void QVMenuStateHistory::SetItemColors(int32_t row, int32_t shade, int32_t visib
         label->SetVisible(visible);
         label->SetColor(text);
     }
-    for (WGImage* image : {r.pMedals[0], r.pMedals[1], r.pMedals[2], r.pMedals[3], r.pNote})
-        if (image) image->SetVisible(visible);
+    // A shown record sets each medal's visibility by its grade next.
+    if (!visible)
+        for (WGImage* medal : r.pMedals)
+            if (medal) medal->SetVisible(0);
+    if (r.pNote) r.pNote->SetVisible(visible);
 }
 
 int32_t QVMenuStateHistory::ChangeCalendarMonth(WGWidget* widget, WGEventType event, WGInput::eButtons, void* user)

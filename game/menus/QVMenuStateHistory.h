@@ -90,6 +90,9 @@ public:
     // A localised text this screen uses, looked up once (the language does
     // not change while the screen is up).
     const char16_t* LocalText(const char* id);
+    // LocalText's look-up among the texts kept (by address, then by name),
+    // or in the localisation table.
+    const char16_t* LookUpText(const char* id);
 
     static QVMenuCallback ChangeCalendarMonth;
     static QVMenuCallback WeekButtonCallback;
@@ -165,6 +168,9 @@ public:
     };
     TextRef m_aTexts[kCacheSize];
     int32_t m_iNbTexts;
+    // The texts answered by LocalText, by the id's address (empty: null).
+    static constexpr int32_t kTextSlots = 32;
+    TextRef m_aTextSlots[kTextSlots];
     // Copies of records no longer listed, reused by the next list (owned).
     QVHistoryElement* m_aSpare[kQVHistorySize];
     int m_iNbSpare;

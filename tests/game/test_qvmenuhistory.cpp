@@ -12,6 +12,7 @@
 
 #include "QVMenuStateHistory.h"
 #include "QVMenuStateNutrition.h"
+#include "QVWideText.h"
 #include "WGButton.h"
 #include "WGExtensibleImage.h"
 #include "WGImage.h"
@@ -433,6 +434,173 @@ TEST_F(QVMenuHistoryTest, ListTextsShadesAndTotals)
     EXPECT_EQ(qvHistSprite(h->m_aRows[1].pMedals[1]), "CalBurger2");
     EXPECT_EQ(qvHistSprite(h->m_aRows[1].pMedals[3]), "CalTrop1");
     EXPECT_EQ(qvHistSprite(h->m_aRows[0].pNote), "CalNote4");
+}
+
+// The week's list laid from day numbers beside the road on the dates
+// themselves (the row's Monday from the 1st by WGDate::AddDays, the next
+// Monday a week on, the row's last day in the month stepped back from its
+// Sunday): the same records, title, title's visibility and totals, over
+// random months of years 1 to 9999, every row of the grid and the range's
+// edges, with records around the shown weeks.
+TEST_F(QVMenuHistoryTest, WeekListFromDayNumbersMatchesTheDatesRoad)
+{
+    uint32_t seed = 96u;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<std::pair<int, int>> months = {{1, 1}, {1, 2}, {9999, 12}, {2024, 2}, {2000, 2}, {1900, 2}, {2021, 3}};
+    for (int i = 0; i < 20; ++i) months.push_back({1 + int(next(9999)), 1 + int(next(12))});
+    for (const auto& [y, m] : months) {
+        SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m));
+        Close();
+        SetNow(2024, 6, 20);
+        QVProfile* p = UseProfile();
+        // Records from a week before the month's grid to a week after it.
+        WGDate day(y, m, 1);
+        day.AddDays(-14);
+        for (int i = 0; i < 60; ++i) {
+            qvHistAddRecord(p, day.GetYear(), day.GetMonth(), day.GetDay(), int(next(90)), int(next(400)),
+                            int(next(2)));
+            day.AddDays(int(next(2)));
+        }
+        QVMenuStateHistory* h = Open(new QVMenuStateHistory());
+        for (int week = 0; week < kQVHistoryWeeks; ++week) {
+            SCOPED_TRACE(week);
+            if (h->m_pHeader1Week) h->m_pHeader1Week->SetVisible(1);
+            h->UpdateListData(y, m, week);
+            // The dates' road.
+            WGDate start(y, m, 1);
+            start.AddDays(7 * week - start.GetDayNum());
+            WGDate end = start;
+            end.AddDays(7);
+            auto* list = new zu_xarraytemplate<QVHistoryElement*>();
+            p->GetHistoryElement(start, end, m, list);
+            ASSERT_EQ(h->m_pList->getnbcell(), list->getnbcell());
+            int minutes = 0;
+            for (int i = 0; i < list->getnbcell(); ++i) {
+                const QVHistoryElement* got = *(*h->m_pList)[i];
+                const QVHistoryElement* want = *(*list)[i];
+                EXPECT_EQ(got->m_oDate.Compare(want->m_oDate), 0) << i;
+                EXPECT_EQ(got->m_iDuration, want->m_iDuration) << i;
+                minutes += want->m_iDuration;
+                delete want;
+            }
+            list->free();
+            char16_t duration[64] = {};
+            QVMenuStateHistory_AppendDuration(duration, 64, minutes);
+            EXPECT_EQ(Text(h->m_pHeader2Duration), Text(duration));
+            const bool startIn = start.GetYear() == y && start.GetMonth() == m;
+            const bool endIn = end.GetYear() == y && end.GetMonth() == m;
+            EXPECT_EQ(h->m_pHeader1Week->IsVisible(), startIn || endIn ? 1 : 0);
+            if (startIn || endIn) {
+                WGDate last = end;
+                last.AddDays(-1);
+                for (int step = 0; step < 7 && !(last.GetYear() == y && last.GetMonth() == m); ++step)
+                    last.AddDays(-1);
+                EXPECT_EQ(Text(h->m_pHeader1Week),
+                          English(QVMenuStateHistory::sc_aMonthIds[m - 1]) + "\t" + std::to_string(y) + "\t-\t" +
+                              English("CALWEEK1") + "\t" + std::to_string(startIn ? start.GetDay() : 1) + "\t" +
+                              English("CALWEEK2") + "\t" + std::to_string(last.GetDay()));
+            }
+        }
+    }
+}
+
+namespace {
+
+// The bounded appends written plainly: the text's end looked for at every
+// call, the digits made as a byte text first.
+void qvPlainAppend(char16_t* text, int32_t units, const char16_t* more)
+{
+    if (!text || !more || units <= 0) return;
+    int32_t length = 0;
+    while (length < units - 1 && text[length]) length++;
+    for (int32_t i = 0; more[i] && length < units - 1; i++) text[length++] = more[i];
+    text[length] = 0;
+}
+void qvPlainAppendAscii(char16_t* text, int32_t units, const char* more)
+{
+    if (!text || !more || units <= 0) return;
+    int32_t length = 0;
+    while (length < units - 1 && text[length]) length++;
+    for (int32_t i = 0; more[i] && length < units - 1; i++) text[length++] = char16_t(uint8_t(more[i]));
+    text[length] = 0;
+}
+void qvPlainAppendDecimal(char16_t* text, int32_t units, int32_t value)
+{
+    const std::string digits = std::to_string(int64_t(value));
+    qvPlainAppendAscii(text, units, digits.c_str());
+}
+std::string qvWideBytes(const char16_t* wide)
+{
+    std::string s;
+    for (; wide && *wide; ++wide) s += char(*wide);
+    return s;
+}
+
+}  // namespace
+
+// The writer's appends and the functions leave a text as the plain appends
+// do, call after call: random texts (terminated or full), sizes of 0 to 12
+// units, null additions, values of every sign and length.
+TEST(QVWideTextTest, TheWriterAppendsAsThePlainAppends)
+{
+    uint32_t seed = 7u;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const char16_t* wides[] = {u"", u"a", u"Mon", u"\u00e9t\u00e9", u"long text past a buffer", nullptr};
+    const char* asciis[] = {"", "0", "\t", "h", "\xe9\xff", "'-/", nullptr};
+    const int32_t values[] = {0, 7, 10, 59, 65, 100, -1, -42, 2147483647, -2147483647 - 1};
+    for (int round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(round);
+        const int32_t units = int32_t(next(13));
+        char16_t plain[16], written[16], called[16];
+        for (int i = 0; i < 16; ++i) plain[i] = char16_t(u'A' + next(26));
+        // A text already held, or none (every unit a letter).
+        if (units > 0 && next(4) != 0) plain[next(uint32_t(units))] = 0;
+        for (int i = 0; i < 16; ++i) written[i] = called[i] = plain[i];
+        QVWideTextWriter writer(written, units);
+        for (int op = int(next(6)); op > 0; --op) {
+            switch (next(3)) {
+            case 0: {
+                const char16_t* more = wides[next(6)];
+                qvPlainAppend(plain, units, more);
+                QVWideText_Append(called, units, more);
+                writer.Append(more);
+                break;
+            }
+            case 1: {
+                const char* more = asciis[next(7)];
+                qvPlainAppendAscii(plain, units, more);
+                QVWideText_AppendAscii(called, units, more);
+                writer.AppendAscii(more);
+                break;
+            }
+            default: {
+                const int32_t value = next(2) ? values[next(10)] : int32_t(next(100000)) - 50000;
+                qvPlainAppendDecimal(plain, units, value);
+                QVWideText_AppendDecimal(called, units, value);
+                writer.AppendDecimal(value);
+                break;
+            }
+            }
+            for (int i = 0; i < 16; ++i) {
+                ASSERT_EQ(written[i], plain[i]) << i;
+                ASSERT_EQ(called[i], plain[i]) << i;
+            }
+        }
+    }
+    // The functions themselves: the text's end found, the rest cut.
+    char16_t text[8] = u"ab";
+    QVWideText_AppendDecimal(text, 8, -1234);
+    QVWideText_AppendAscii(text, 8, "xyz");
+    EXPECT_EQ(qvWideBytes(text), "ab-1234");
+    QVWideText_AppendDecimal(nullptr, 8, 1);
+    QVWideText_Append(text, 0, u"q");
+    EXPECT_EQ(qvWideBytes(text), "ab-1234");
 }
 
 // The chosen week stays listed across month changes and is lit again only

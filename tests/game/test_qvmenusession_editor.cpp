@@ -465,6 +465,43 @@ struct QVStripModel {
         }
         return out;
     }
+
+    // The name id of each break Entries() makes, in order, as the editor
+    // names them: "Breakercise" + the name ids of the two exercises whose
+    // test made it, joined by "#", worked out by inserting the breaks into
+    // the list while it is walked (a group change after the exercise, a run
+    // of four of one group and type after its fourth, taking the run's
+    // first two).
+    std::vector<std::string> BreakNames() const
+    {
+        struct Item {
+            QVExercise* exercise;
+            QVExercise* first;
+            QVExercise* second;
+        };
+        std::vector<Item> items;
+        for (QVExercise* e : exercises) items.push_back(Item{e, nullptr, nullptr});
+        for (size_t i = 0; i + 1 < items.size(); ++i) {
+            QVExercise* e1 = items[i].exercise;
+            QVExercise* e2 = items[i + 1].exercise;
+            if (e1 && e2 && e1->GetMuscleGroup() != e2->GetMuscleGroup() &&
+                !(e1->GetType() == EXERCISE_STRETCHING && e2->GetType() == EXERCISE_STRETCHING))
+                items.insert(items.begin() + ptrdiff_t(i + 1), Item{nullptr, e1, e2});
+            if (i + 4 < items.size()) {
+                bool run = e1 != nullptr;
+                for (size_t k = 0; k < 4 && run; ++k) {
+                    QVExercise* e = items[i + k].exercise;
+                    run = e && e->GetMuscleGroup() == e1->GetMuscleGroup() && e->GetType() == e1->GetType();
+                }
+                if (run) items.insert(items.begin() + ptrdiff_t(i + 4), Item{nullptr, e1, e2});
+            }
+        }
+        std::vector<std::string> names;
+        for (const Item& item : items)
+            if (!item.exercise)
+                names.push_back(std::string("Breakercise") + item.first->GetNameID() + "#" + item.second->GetNameID());
+        return names;
+    }
 };
 
 }  // namespace
@@ -517,6 +554,14 @@ TEST_F(QVEditorTest, TheStripMatchesAPlainModelOverRandomEdits)
         // The entries, the breaks, the current entry and the places.
         const std::vector<QVExercise*> expected = model.Entries();
         ASSERT_EQ(editor->GetEntryCount(), int32_t(expected.size()));
+        // Each break named by the test that made it.
+        const std::vector<std::string> names = model.BreakNames();
+        for (int32_t i = 0, b = 0; i < editor->GetEntryCount(); ++i) {
+            QVExercise* got = editor->GetEntry(i).m_pExercise;
+            if (got->GetID() >= 0) continue;
+            ASSERT_LT(b, int32_t(names.size()));
+            ASSERT_EQ(std::string(got->GetNameID()), names[size_t(b++)]) << i;
+        }
         int32_t currentEntry = -1;
         for (int32_t i = 0, n = 0; i < int32_t(expected.size()); ++i) {
             QVExercise* got = editor->GetEntry(i).m_pExercise;
