@@ -264,6 +264,7 @@ uint64_t gpuRefusals() { return s_gpu.refusals; }
 uint64_t gpuPixelsWritten() { return s_gpu.pixels; }
 uint64_t gpuTextureLoads() { return s_gpu.loads; }
 uint64_t gpuMemoFaces() { return s_gpu.memoFaces; }
+uint64_t gpuMemoOneDepthFaces() { return s_gpu.memoOneDepthFaces; }
 
 void gpuViewport(float out[4])
 {

@@ -195,8 +195,10 @@ bool gpuRasterPathRuns(GpuRasterPath path);
 // Whether a face drawn again unchanged takes the depths and source colours
 // recorded for it (on by default; switching forgets the records).
 void gpuSetFaceMemo(bool on);
-// The faces drawn from their records since the reset.
+// The faces drawn from their records since the reset, and of them those
+// whose record keeps one depth for every pixel.
 uint64_t gpuMemoFaces();
+uint64_t gpuMemoOneDepthFaces();
 // Called by the clearing display copy: the frame trace starts anew.
 void gpuFrameCleared();
 void gpuReset();

@@ -101,15 +101,17 @@ template void recordRowAvx2<false>(const RasterSetup&, int64_t, int64_t, int64_t
 template void recordRowAvx2<true>(const RasterSetup&, int64_t, int64_t, int64_t, int64_t, int64_t, uint32_t*,
                                   uint32_t*);
 
-template <GpuBlend kBlend>
+template <GpuBlend kBlend, bool kOneDepth>
 int64_t memoRowAvx2(const RasterSetup& r, const GpuState& st, size_t row, int64_t px, int64_t hi, int64_t first,
                     const uint32_t* depth, const uint32_t* colour, uint64_t& written)
 {
-    return vMemoRow<Avx2Lanes, kBlend>(r, st, row, px, hi, first, depth, colour, written);
+    return vMemoRow<Avx2Lanes, kBlend, kOneDepth>(r, st, row, px, hi, first, depth, colour, written);
 }
-#define HOST_GPU_MEMOAVX2(B)                                                                                    \
-    template int64_t memoRowAvx2<GpuBlend::B>(const RasterSetup&, const GpuState&, size_t, int64_t, int64_t, \
-                                              int64_t, const uint32_t*, const uint32_t*, uint64_t&);
+#define HOST_GPU_MEMOAVX2(B)                                                                                          \
+    template int64_t memoRowAvx2<GpuBlend::B, false>(const RasterSetup&, const GpuState&, size_t, int64_t, int64_t, \
+                                                     int64_t, const uint32_t*, const uint32_t*, uint64_t&);         \
+    template int64_t memoRowAvx2<GpuBlend::B, true>(const RasterSetup&, const GpuState&, size_t, int64_t, int64_t,  \
+                                                    int64_t, const uint32_t*, const uint32_t*, uint64_t&);
 HOST_GPU_MEMOAVX2(kNone)
 HOST_GPU_MEMOAVX2(kAlpha)
 HOST_GPU_MEMOAVX2(kAdd)

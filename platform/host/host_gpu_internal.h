@@ -88,6 +88,7 @@ struct GpuService {
     uint64_t pixels = 0;
     uint64_t loads = 0;
     uint64_t memoFaces = 0;  // faces drawn from their records
+    uint64_t memoOneDepthFaces = 0;  // of them, from records of one depth
     bool plainSetup = false;  // test control: the set-up's plain road
     // Test controls of the rasteriser's speed.
     int32_t threads = 0;  // 0: the configuration's
@@ -240,6 +241,11 @@ struct FaceMemo {
     int64_t stride = 0;                   // of a row of the arrays: the box's width and room for a group
     std::vector<int32_t> lo, hi;          // each row's covered columns, from the box's left
     std::vector<uint32_t> depth, colour;  // by row and column from the box's corner
+    // Every covered pixel's depth is flatDepth (a face at one depth, as the
+    // screens draw theirs): depth is then left empty, and the rows read
+    // colours alone.
+    bool oneDepth = false;
+    uint32_t flatDepth = 0;
     uint64_t used = 0;
 };
 
@@ -261,8 +267,9 @@ void recordRowAvx2(const RasterSetup& r, int64_t px, int64_t hi, int64_t e0, int
                    uint32_t* colour);
 
 // The eight-pixel rows of a recorded face (vMemoRow): depth[px - first] and
-// colour[px - first] are column px's values.
-template <GpuBlend kBlend>
+// colour[px - first] are column px's values (kOneDepth: the depth is
+// r.memo->flatDepth and depth is not read).
+template <GpuBlend kBlend, bool kOneDepth>
 int64_t memoRowAvx2(const RasterSetup& r, const GpuState& st, size_t row, int64_t px, int64_t hi, int64_t first,
                     const uint32_t* depth, const uint32_t* colour, uint64_t& written);
 

@@ -405,11 +405,15 @@ uint64_t rasterRows(const RasterSetup& r, int32_t band, int32_t bands)
 
 // ---- the faces' records (FaceMemo) ----
 
+// Rows a recorded face's rows fetch ahead.
+constexpr int64_t kMemoAhead = 2;
+
 // The rows of a recorded face: each covered pixel's depth and source colour
 // read from the record, then the depth test, the alpha test and the blend
-// exactly as the rows above take them.
-template <GpuBlend kBlend>
-uint64_t memoRows(const RasterSetup& r, int32_t band, int32_t bands)
+// exactly as the rows above take them. kOneDepth: the record keeps one depth
+// (FaceMemo::oneDepth).
+template <GpuBlend kBlend, bool kOneDepth>
+uint64_t memoRowsOf(const RasterSetup& r, int32_t band, int32_t bands)
 {
     const FaceMemo& m = *r.memo;
     const GpuState st = s_gpu.state;
@@ -422,17 +426,34 @@ uint64_t memoRows(const RasterSetup& r, int32_t band, int32_t bands)
         const int64_t lo = r.minx + m.lo[line], hi = r.minx + m.hi[line];
         if (lo > hi) continue;
         const size_t row = size_t(py) * pitch;
+        if (py + kMemoAhead <= r.maxy) {
+            // The lines a row further down reads: short runs of a few cache
+            // lines each, which the processor does not fetch ahead by itself.
+            const size_t ahead = line + kMemoAhead;
+            const int64_t alo = m.lo[ahead], ahi = m.hi[ahead];
+            const size_t arow = row + size_t(kMemoAhead) * pitch + size_t(r.minx);
+            const uint32_t* const acolour = m.colour.data() + ahead * size_t(m.stride);
+            for (int64_t x = alo; alo <= ahi && x <= ahi + 15; x += 16) {
+                const size_t c = size_t(std::min(x, ahi));
+                _mm_prefetch(reinterpret_cast<const char*>(acolour + c), _MM_HINT_T0);
+                if constexpr (!kOneDepth)
+                    _mm_prefetch(reinterpret_cast<const char*>(m.depth.data() + ahead * size_t(m.stride) + c),
+                                 _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(r.depth + arow + c), _MM_HINT_T0);
+                if (r.pixels) _mm_prefetch(reinterpret_cast<const char*>(r.pixels + arow + c), _MM_HINT_T0);
+            }
+        }
         // Column px's values at [px - minx].
-        const uint32_t* const depthFrom = m.depth.data() + line * size_t(m.stride);
+        const uint32_t* const depthFrom = kOneDepth ? nullptr : m.depth.data() + line * size_t(m.stride);
         const uint32_t* const colourFrom = m.colour.data() + line * size_t(m.stride);
         int64_t px = lo;
-        if (wide) px = memoRowAvx2<kBlend>(r, st, row, px, hi, r.minx, depthFrom, colourFrom, written);
-        px = vMemoRow<Sse2Lanes, kBlend>(r, st, row, px, hi, r.minx, depthFrom, colourFrom, written);
+        if (wide) px = memoRowAvx2<kBlend, kOneDepth>(r, st, row, px, hi, r.minx, depthFrom, colourFrom, written);
+        px = vMemoRow<Sse2Lanes, kBlend, kOneDepth>(r, st, row, px, hi, r.minx, depthFrom, colourFrom, written);
         // The row's last pixels, where a group would pass its end.
         for (; px <= hi; ++px) {
             const size_t at = row + size_t(px);
             uint32_t* depth = r.depth + at;
-            const uint32_t z = depthFrom[px - r.minx];
+            const uint32_t z = kOneDepth ? m.flatDepth : depthFrom[px - r.minx];
             if (st.depthEarly) {
                 if (z > *depth) continue;
                 if (st.depthWrite) *depth = z;
@@ -455,6 +476,12 @@ uint64_t memoRows(const RasterSetup& r, int32_t band, int32_t bands)
         }
     }
     return written;
+}
+
+template <GpuBlend kBlend>
+uint64_t memoRows(const RasterSetup& r, int32_t band, int32_t bands)
+{
+    return r.memo->oneDepth ? memoRowsOf<kBlend, true>(r, band, bands) : memoRowsOf<kBlend, false>(r, band, bands);
 }
 
 // The records kept: in the slot their key's hash picks (a face recorded in
@@ -580,6 +607,23 @@ void memoRecord(FaceMemo& m, const RasterSetup& r, bool textured)
         } else {
             vRecordRow<Sse2Lanes, false>(r, lanes, lo, hi, e0, e1, e2, depth, colour);
         }
+    }
+    // One depth on every covered pixel: kept alone.
+    bool one = true, any = false;
+    for (size_t line = 0; line < lines && one; ++line) {
+        const uint32_t* const depth = m.depth.data() + line * size_t(m.stride);
+        for (int32_t x = m.lo[line]; x <= m.hi[line]; ++x) {
+            if (!any) m.flatDepth = depth[x];
+            any = true;
+            if (depth[x] != m.flatDepth) {
+                one = false;
+                break;
+            }
+        }
+    }
+    if (one) {
+        m.oneDepth = true;
+        m.depth = {};
     }
 }
 
@@ -752,6 +796,7 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     if (memo) {
         r.memo = memo.get();
         ++g.memoFaces;
+        if (memo->oneDepth) ++g.memoOneDepthFaces;
         switch (g.state.blend) {
             case GpuBlend::kNone: rows = memoRows<GpuBlend::kNone>; break;
             case GpuBlend::kAlpha: rows = memoRows<GpuBlend::kAlpha>; break;

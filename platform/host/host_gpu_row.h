@@ -108,12 +108,24 @@ template <class V>
     return true;
 }
 
-// mul8 on 16-bit lanes (products of bytes).
+// mul8's last step, (x + (x >> 8)) >> 8, is (x x 257) >> 16 for every x
+// below 2^16: x x 257 / 65536 is (x + x / 256) / 256, and taking the floor
+// of x / 256 first changes no floor of the whole, x being whole. The
+// vectors take it as one high multiply; checked here for every x.
+constexpr bool mul8ByHighMultiply()
+{
+    for (uint32_t x = 0; x < 65536; ++x)
+        if (((x + (x >> 8)) >> 8) != ((x * 257) >> 16)) return false;
+    return true;
+}
+static_assert(mul8ByHighMultiply());
+
+// mul8 on 16-bit lanes (products of bytes: x = a x b + 128 is below 2^16).
 template <class V>
 [[gnu::always_inline]] inline typename V::I vMul8x16(typename V::I a, typename V::I b)
 {
     const typename V::I x = V::add16(V::mullo16(a, b), V::set16(128));
-    return V::srli16by8(V::add16(x, V::srli16by8(x)));
+    return V::mulhiu16(x, V::set16(257));
 }
 
 // mul8 channel by channel on ARGB pixels.
@@ -354,17 +366,19 @@ template <class V, bool kTextured>
 // Groups of kLanes pixels of one row of a recorded face (FaceMemo) from px
 // while they fit in the row and px <= hi, their depths and source colours
 // read from depth[px - first] and colour[px - first]: the rest as vRowEdges
-// takes it. Returns where it stopped.
-template <class V, GpuBlend kBlend>
+// takes it. kOneDepth: every pixel's depth is r.memo->flatDepth, depth is
+// not read. Returns where it stopped.
+template <class V, GpuBlend kBlend, bool kOneDepth>
 [[gnu::always_inline]] inline int64_t vMemoRow(const RasterSetup& r, const GpuState& st, size_t row, int64_t px,
                                                int64_t hi, int64_t first, const uint32_t* depth,
                                                const uint32_t* colour, uint64_t& written)
 {
     using I = typename V::I;
     const I sign = V::set(INT32_MIN), alphaRef = V::set(st.alphaRef), laneIndex = V::laneIndex();
+    const I flat = V::set(int32_t(r.memo->flatDepth));
     for (; px <= hi && size_t(px) + V::kLanes <= r.pitch; px += V::kLanes)
         vGroup<V, kBlend>(r, st, laneIndex, sign, alphaRef, row + size_t(px), hi - px + 1,
-                          V::loadu(depth + (px - first)),
+                          kOneDepth ? flat : V::loadu(depth + (px - first)),
                           [&]() [[gnu::always_inline]] { return V::loadu(colour + (px - first)); }, written);
     return px;
 }

@@ -1061,7 +1061,8 @@ TEST_F(HostGpu, FacesDrawnFromTheirRecordsMatchTheRowsThatSampleThem)
             f.y0 = unit() * 2.4f - 1.3f;
             f.x1 = f.x0 + w;
             f.y1 = f.y0 + h;
-            f.z = c.perspective ? -1.5f - unit() * 6 : unit() * 1.2f - 0.1f;
+            // A quarter of the flat faces at depth 0: one depth on every pixel.
+            f.z = c.perspective ? -1.5f - unit() * 6 : unit() < 0.25f ? 0.0f : unit() * 1.2f - 0.1f;
             for (int32_t i = 0; i < 4; ++i) {
                 f.argb[i] = c.flat ? c.flat : next() | (next() << 24);
                 f.s[i] = (unit() - 0.5f) * 4;
@@ -1145,16 +1146,21 @@ TEST_F(HostGpu, FacesDrawnFromTheirRecordsMatchTheRowsThatSampleThem)
                 frames.push_back(host::frameHash(reinterpret_cast<const uint8_t*>(host::gfxEfbDepth()), n));
                 frames.push_back(host::gpuPixelsWritten() - before);
             }
-            return std::pair(frames, host::gpuMemoFaces());
+            return std::tuple(frames, host::gpuMemoFaces(), host::gpuMemoOneDepthFaces());
         };
-        const auto [plain, plainMemos] = draw(false);
+        const auto [plain, plainMemos, plainOneDepth] = draw(false);
         EXPECT_EQ(plainMemos, 0u);
         if (c.colorWrite && c.alphaRef <= 255) {
             EXPECT_GT(plain[2], 0u);
         }
-        const auto [recorded, memos] = draw(true);
-        // From the second frame on, many faces come from their records.
+        const auto [recorded, memos, oneDepth] = draw(true);
+        // From the second frame on, many faces come from their records, both
+        // those of one depth and the others.
         EXPECT_GT(memos, faces.size());
+        EXPECT_GT(memos, oneDepth);
+        if (!c.perspective) {
+            EXPECT_GT(oneDepth, 0u);
+        }
         ASSERT_EQ(recorded.size(), plain.size());
         for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(recorded[i], plain[i]) << "frame " << i / 3 << ", value " << i % 3;
     }
