@@ -257,6 +257,7 @@ QVWorkoutStateDance::QVWorkoutStateDance()
       m_apCaloryLabels{nullptr, nullptr},
       m_wszZeroCalories{},
       m_apSquares{new zu_xarraytemplate<WGImage*>(), new zu_xarraytemplate<WGImage*>()},
+      m_apSquareCells{},
       m_afGauge{0.0f, 0.0f},
       m_apScoreLabels{nullptr, nullptr},
       m_awszScoreText{},

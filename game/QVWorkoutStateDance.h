@@ -231,6 +231,10 @@ public:
     WGLabel* m_apCaloryLabels[kPlayers];
     char16_t m_wszZeroCalories[64];
     zu_xarraytemplate<WGImage*>* m_apSquares[kPlayers];
+    // The first kSquares cells of each player's list as CreateLogos adds
+    // them (null past its end): the combo update reads the squares here
+    // instead of through the list's handle, header and cells.
+    WGImage* m_apSquareCells[kPlayers][kSquares];
     float m_afGauge[kPlayers];
     WGLabel* m_apScoreLabels[kPlayers];
     char16_t m_awszScoreText[kPlayers][10];

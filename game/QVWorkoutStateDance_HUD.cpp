@@ -257,6 +257,8 @@ int32_t QVWorkoutStateDance::CreateLogos()
             WGImage* square =
                 qvDanceHudRequire<WGImage>(this, qvDanceHudName(name, QVDisc::kDanceComboPrefix, i, suffix));
             m_apSquares[p]->add(square);
+            const int32_t cells = m_apSquares[p]->getnbcell();
+            if (cells >= 1 && cells <= kSquares) m_apSquareCells[p][cells - 1] = square;
             if (i > 0) square->SetVisible(0);
         }
     }

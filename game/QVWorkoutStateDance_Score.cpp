@@ -167,14 +167,8 @@ int32_t QVWorkoutStateDance::CheckMovements()
 
 int32_t QVWorkoutStateDance::UpdateCarrePoints()
 {
-    for (int32_t p = 0; p < kPlayers; p++) {
-        zu_xarraytemplate<WGImage*>* squares = m_apSquares[p];
-        const int32_t count = squares ? squares->getnbcell() : 0;
-        for (int32_t i = 0; i < kSquares && i < count; i++) {
-            WGImage** cell = (*squares)[i];
-            qvDanceScoreShow(cell ? *cell : nullptr, i <= m_aiCombo[p] ? 1 : 0);
-        }
-    }
+    for (int32_t p = 0; p < kPlayers; p++)
+        for (int32_t i = 0; i < kSquares; i++) qvDanceScoreShow(m_apSquareCells[p][i], i <= m_aiCombo[p] ? 1 : 0);
     for (int32_t p = 0; p < kPlayers; p++) {
         m_awszScoreText[p][0] = 0;
         QVWideText_AppendDecimal(m_awszScoreText[p], int32_t(sizeof m_awszScoreText[p] / sizeof(char16_t)), m_aiPoints[p]);

@@ -81,10 +81,13 @@ struct zu_twavinfo {
     int32_t dataoffset;  // file offset of the first sample byte
 };
 
+// The sound and the age lead: a lookup that ages every cell and compares
+// the names of the filled ones then reads one line of a cell it passes over
+// (most names differ in their first bytes) instead of two.
 struct zu_tsoundcachecell {
-    char name[ZU_SOUND_NAMESIZE];
     zu_tsound* sound;  // null: empty cell
     int32_t age;       // 0-16
+    char name[ZU_SOUND_NAMESIZE];
 };
 
 // A script voice record: storage scripts fill; nothing in the engine reads it.

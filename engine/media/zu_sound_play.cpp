@@ -67,18 +67,27 @@ int32_t find(const char* name)
 }
 
 // Every cell ages by one (not below 0), and the first cell holding the name
-// is the answer, in one walk (ageing changes no name or sound, so it is the
-// cell find() answers).
+// is the answer (ageing changes no name or sound, so it is the cell find()
+// answers). The cache is a plain array (zu_sound_init), whose cells follow
+// one another: they are aged in one tight pass, whose reads do not wait on
+// one another, and then searched in the lines that pass brought in.
 int32_t ageandfind(const char* name)
 {
-    const int32_t n = nbcell();
-    int32_t hit = -1;
-    for (int32_t i = 0; i < n; ++i) {
-        zu_tsoundcachecell* c = cell(i);
-        c->age = c->age > 0 ? c->age - 1 : 0;
-        if (hit < 0 && c->sound && sound_play_samename(c->name, name)) hit = i;
+    zu_txarray* cache = zu_sound_getglobal()->cache;
+    const int32_t n = cache ? zu_xarray_getnbcell(cache) : 0;
+    if (n <= 0) return -1;
+    if (zu_xarray_gettype(cache) > 1) {
+        for (int32_t i = 0; i < n; ++i) {
+            zu_tsoundcachecell* c = cell(i);
+            c->age = c->age > 0 ? c->age - 1 : 0;
+        }
+        return find(name);
     }
-    return hit;
+    auto* cells = static_cast<zu_tsoundcachecell*>(zu_xarray_getptrcell(cache));
+    for (int32_t i = 0; i < n; ++i) cells[i].age = cells[i].age > 0 ? cells[i].age - 1 : 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (cells[i].sound && sound_play_samename(cells[i].name, name)) return i;
+    return -1;
 }
 
 // The cell a new sound goes into: the first empty one, else the first of age

@@ -113,30 +113,26 @@ int32_t WGSoundManager::WalkSounds(const char* name)
     return -1;
 }
 
-int32_t WGSoundManager::FindSound(const char* name)
+WGSoundData* WGSoundManager::FindSound(const char* name)
 {
-    const int32_t count = GetSoundCount();
     // Latest first: a sound played again is found at the first try. Any
-    // remembered sound that matches answers the same index (a list holds a
-    // name once).
+    // remembered sound that matches is the one the walk finds (a list holds
+    // a name once). A remembered sound is still in the list, so it is not
+    // looked up there again: the list changes only in LoadSoundsFromFile and
+    // FreeSounds, which forget the remembered sounds.
     for (int32_t k = 1; k <= kFoundSounds; ++k) {
         const Found& f = m_aFound[(m_iNextFound + kFoundSounds - k) % kFoundSounds];
-        if (f.sound && f.index < count && GetSound(f.index) == f.sound && sameName(f.sound, name)) return f.index;
+        if (f.sound && sameName(f.sound, name)) return f.sound;
     }
     const int32_t index = WalkSounds(name);
-    if (index >= 0) {
-        m_aFound[m_iNextFound] = Found{GetSound(index), index};
-        m_iNextFound = (m_iNextFound + 1) % kFoundSounds;
-    }
-    return index;
+    if (index < 0) return nullptr;
+    WGSoundData* sound = GetSound(index);
+    m_aFound[m_iNextFound] = Found{sound};
+    m_iNextFound = (m_iNextFound + 1) % kFoundSounds;
+    return sound;
 }
 
-WGSoundData* WGSoundManager::GetSoundData(const char* name)
-{
-    if (!name) return nullptr;
-    const int32_t index = FindSound(name);
-    return index >= 0 ? GetSound(index) : nullptr;
-}
+WGSoundData* WGSoundManager::GetSoundData(const char* name) { return name ? FindSound(name) : nullptr; }
 
 void WGSoundManager::LoadSoundsFromFile(const char* file)
 {
@@ -173,10 +169,13 @@ void WGSoundManager::LoadSoundsFromFile(const char* file)
 int32_t WGSoundManager::StartVoice(WGSoundData* sound)
 {
     const int32_t mode = sound->m_iLoop == 1 ? kModeLoop : kModeOnce;
-    zu_base* level = currentLevel();
-    const int32_t* angle = WGContext_GetCameraAngle();
-    if (sound->m_pPosition && level && angle)
-        return play3d(sound, level, angle, sound->m_iCurrentVolume, sound->m_iPitch, mode);
+    // The level and the camera (plain reads) are asked for a positioned
+    // sound only.
+    if (sound->m_pPosition) {
+        zu_base* level = currentLevel();
+        const int32_t* angle = WGContext_GetCameraAngle();
+        if (level && angle) return play3d(sound, level, angle, sound->m_iCurrentVolume, sound->m_iPitch, mode);
+    }
     sound->m_pPosition = nullptr;
     const int32_t volume = sound->m_pFadeInTimer ? 0 : sound->m_iCurrentVolume;
     return zu_sound::play2d(sound->m_sCurrentFile.getstrbuffer(), volume, sound->m_iPitch, 0, mode);

@@ -84,17 +84,16 @@ private:
     // voice, or -1.
     int32_t StartVoice(WGSoundData* sound);
     void StopSound(WGSoundData* sound);
-    // The index of the sound of that name, or -1. A name names one sound at
-    // most (a list adds no name already there), so the sounds found lately
-    // are asked first, their names compared again, before the list is
-    // walked; the list's changes forget them.
-    int32_t FindSound(const char* name);
+    // The sound of that name, or null. A name names one sound at most (a
+    // list adds no name already there), so the sounds found lately are asked
+    // first, their names compared again, before the list is walked; the
+    // list's changes forget them.
+    WGSoundData* FindSound(const char* name);
     int32_t WalkSounds(const char* name);
 
     static constexpr int32_t kFoundSounds = 4;
     struct Found {
         WGSoundData* sound = nullptr;
-        int32_t index = -1;
     };
 
     zu_xarraytemplate<WGSoundData*>* m_pSounds;

@@ -346,6 +346,24 @@ void voiceSetRunning(int32_t voice, bool running)
     v.running = running && v.data && v.available > 0;
 }
 
+void voiceStart(int32_t voice, const VoiceStart& start)
+{
+    if (!valid(voice) || !s_mix.voices[voice].acquired) return;
+    mixUpdate();
+    Voice& v = s_mix.voices[voice];
+    v.data = start.data;
+    v.length = start.data ? start.length : 0;
+    v.adpcm = start.adpcm;
+    v.addresses = start.addresses;
+    place(v);
+    v.loop = start.loop;
+    v.mixLeft = start.mixLeft;
+    v.mixRight = start.mixRight;
+    v.volume = start.volume;
+    v.ratio = start.ratio > kVoiceMaxRatio ? kVoiceMaxRatio : start.ratio;
+    v.running = start.running && v.data && v.available > 0;
+}
+
 bool voiceIsRunning(int32_t voice)
 {
     if (!valid(voice)) return false;

@@ -82,6 +82,25 @@ void voiceSetRatio(int32_t voice, uint32_t ratio);
 void voiceSetRunning(int32_t voice, bool running);
 bool voiceIsRunning(int32_t voice);
 
+// Everything a voice is started with, in one call.
+struct VoiceStart {
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    VoiceAdpcm adpcm;
+    VoiceAddresses addresses;
+    VoiceLoopContext loop;
+    uint16_t mixLeft = 0;
+    uint16_t mixRight = 0;
+    uint16_t volume = 0;
+    uint32_t ratio = 0x10000;
+    bool running = false;
+};
+// The same as voiceSetData, voiceSetAdpcm, voiceSetAddresses,
+// voiceSetLoopContext, voiceSetMix, voiceSetVolume, voiceSetRatio and
+// voiceSetRunning in that order, with one render to the present (the voice
+// is placed once, from the data, history and addresses given).
+void voiceStart(int32_t voice, const VoiceStart& start);
+
 struct VoiceInfo {
     bool acquired = false;
     bool running = false;

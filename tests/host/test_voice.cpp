@@ -383,3 +383,93 @@ TEST_F(HostVoice, MixerOutputMatchesThePlainModel)
         EXPECT_EQ(wav.samples, voice_plainmix(voices, 8000));
     }
 }
+
+// A voice started in one call is the voice the step-by-step calls make: the
+// same state and the same written mix, for random voices started at several
+// times, some with addresses past their data, a silent format, no data, a
+// ratio above the limit or left stopped.
+TEST_F(HostVoice, OneCallStartAsTheStepByStepCalls)
+{
+    host::Config c = host::config();
+    c.wavPath = "out/start.wav";
+    struct Run {
+        std::vector<host::VoiceInfo> infos;
+        std::vector<uint8_t> wav;
+    };
+    for (uint32_t seed : {11u, 12u, 13u, 14u}) {
+        SCOPED_TRACE(seed);
+        std::vector<RandomVoice> voices;
+        std::vector<host::VoiceStart> starts;
+        uint32_t x = seed * 7919u + 3;
+        for (uint32_t k = 0; k < 4 + seed % 9; ++k) {
+            voices.push_back(voice_random(seed * 1000 + k));
+            const RandomVoice& r = voices.back();
+            host::VoiceStart s;
+            s.data = voice_draw(x) % 9 == 0 ? nullptr : r.data.data();
+            s.length = uint32_t(r.data.size());
+            for (int i = 0; i < 16; ++i) s.adpcm.coefficients[i] = r.coefficients[i];
+            s.adpcm.gain = uint16_t(voice_draw(x));
+            s.adpcm.predictorScale = uint16_t(voice_draw(x));
+            s.adpcm.history1 = r.history1;
+            s.adpcm.history2 = r.history2;
+            s.addresses = {r.looping, uint16_t(voice_draw(x) % 7 == 0 ? 1 : 0), r.loopStart, r.end, r.current};
+            if (voice_draw(x) % 5 == 0) s.addresses.end = voice_draw(x);
+            if (voice_draw(x) % 5 == 0) s.addresses.current = voice_draw(x);
+            s.loop = {uint16_t(voice_draw(x)), r.loopHistory1, r.loopHistory2};
+            s.mixLeft = r.left;
+            s.mixRight = r.right;
+            s.volume = r.volume;
+            s.ratio = voice_draw(x) % 6 == 0 ? host::kVoiceMaxRatio + voice_draw(x) % 1000 : r.ratio;
+            s.running = voice_draw(x) % 8 != 0;
+            starts.push_back(s);
+        }
+        auto run = [&](bool oneCall) {
+            host::setConfig(c);
+            host::clockSetMs(0);
+            host::voiceReset();
+            Run out;
+            for (const host::VoiceStart& s : starts) {
+                const int32_t v = host::voiceAcquire();
+                EXPECT_GE(v, 0);
+                if (oneCall) {
+                    host::voiceStart(v, s);
+                } else {
+                    host::voiceSetData(v, s.data, s.length);
+                    host::voiceSetAdpcm(v, s.adpcm);
+                    host::voiceSetAddresses(v, s.addresses);
+                    host::voiceSetLoopContext(v, s.loop);
+                    host::voiceSetMix(v, s.mixLeft, s.mixRight);
+                    host::voiceSetVolume(v, s.volume);
+                    host::voiceSetRatio(v, s.ratio);
+                    host::voiceSetRunning(v, s.running);
+                }
+                host::clockAdvance(1 + uint32_t(v) * 3);
+            }
+            for (int32_t v = 0; v < host::kVoiceSlots; ++v) out.infos.push_back(host::voiceInfo(v));
+            host::clockAdvance(150);
+            host::mixFinish();
+            out.wav = zu_test_readhostfile(zu_test_tmpdir() / "work" / "out" / "start.wav");
+            return out;
+        };
+        const Run plain = run(false), fast = run(true);
+        ASSERT_EQ(plain.infos.size(), fast.infos.size());
+        for (size_t v = 0; v < plain.infos.size(); ++v) {
+            SCOPED_TRACE(v);
+            const host::VoiceInfo &a = plain.infos[v], &b = fast.infos[v];
+            EXPECT_EQ(a.acquired, b.acquired);
+            EXPECT_EQ(a.running, b.running);
+            EXPECT_EQ(a.looping, b.looping);
+            EXPECT_EQ(a.format, b.format);
+            EXPECT_EQ(a.ratio, b.ratio);
+            EXPECT_EQ(a.volume, b.volume);
+            EXPECT_EQ(a.mixLeft, b.mixLeft);
+            EXPECT_EQ(a.mixRight, b.mixRight);
+            EXPECT_EQ(a.dataLength, b.dataLength);
+            EXPECT_EQ(a.loopStart, b.loopStart);
+            EXPECT_EQ(a.end, b.end);
+            EXPECT_EQ(a.position, b.position);
+        }
+        EXPECT_FALSE(plain.wav.empty());
+        EXPECT_EQ(plain.wav, fast.wav);
+    }
+}

@@ -1,7 +1,10 @@
 // Playback on the driver's voices: the cache by name, uncached plays, 3D
 // volume and panning, the global volume, voice control and the facade.
 #include <cmath>
+#include <cctype>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "host/host_clock.h"
 #include "ktx3_wii.h"
@@ -322,6 +325,74 @@ TEST_F(SoundPlay, TheFacadeEqualsTheFlatCalls)
     EXPECT_EQ(zu_sound::pendingfind("a.snd"), 0);
     zu_sound::pendingremove(0);
     EXPECT_EQ(zu_sound::pendingfind("a.snd"), -1);
+}
+
+// The lookups that age the cache: every cell ages by one (not below 0) and
+// the first filled cell whose name matches, without regard to case, becomes
+// fresh, as a plain model of the cells answers; for random cells (empty ones
+// keeping an old name, names differing by case or a last letter, any age)
+// and random names, played and cached.
+TEST_F(SoundPlay, AgeingLookupsAnswerAsThePlainModel)
+{
+    const char* pool[] = {"move.snd", "MOVE.snd", "movf.snd", "mov.snd", "beat.snd", "beat.snE", "x", "a.snd"};
+    uint32_t x = 2463534242u;
+    auto draw = [&x](uint32_t n) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x % n;
+    };
+    auto same = [](const char* a, const char* b) {
+        for (;; ++a, ++b) {
+            if (std::tolower(uint8_t(*a)) != std::tolower(uint8_t(*b))) return false;
+            if (!*a) return true;
+        }
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        struct Model {
+            std::string name;
+            bool filled;
+            int32_t age;
+        };
+        std::vector<Model> model(static_cast<size_t>(nbcell()));
+        for (int32_t i = 0; i < nbcell(); ++i) {
+            Model& m = model[size_t(i)];
+            m = {pool[draw(8)], draw(4) != 0, int32_t(draw(17))};
+            if (cell(i)->sound) zu_sound_free(cell(i)->sound);
+            fill(i, m.name.c_str(), m.age, m.filled ? sinesound(m.name.c_str()) : nullptr);
+        }
+        for (int step = 0; step < 40; ++step) {
+            // "a.snd" has a file: a miss loads it into a free cell, as the
+            // model does below.
+            const char* name = pool[draw(8)];
+            int32_t hit = -1;
+            for (size_t i = 0; i < model.size(); ++i) {
+                model[i].age = model[i].age > 0 ? model[i].age - 1 : 0;
+                if (hit < 0 && model[i].filled && same(model[i].name.c_str(), name)) hit = int32_t(i);
+            }
+            if (hit < 0 && std::string(name) == "a.snd") {
+                for (size_t i = 0; i < model.size() && hit < 0; ++i)
+                    if (!model[i].filled) hit = int32_t(i);
+                for (size_t i = 0; i < model.size() && hit < 0; ++i)
+                    if (model[i].age == 0) hit = int32_t(i);
+                if (hit >= 0) model[size_t(hit)] = {name, true, 0};
+            }
+            if (hit >= 0) model[size_t(hit)].age = 16;
+            if (draw(2) == 0)
+                zu_sound_cache(name);
+            else
+                zu_sound_play2d(name, 255, 256, 0, 0);
+            for (int32_t i = 0; i < nbcell(); ++i) {
+                const Model& m = model[size_t(i)];
+                ASSERT_EQ(cell(i)->age, m.age) << i << " " << name;
+                ASSERT_EQ(cell(i)->sound != nullptr, m.filled) << i;
+                if (m.filled) {
+                    ASSERT_TRUE(same(cell(i)->name, m.name.c_str())) << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void release(int32_t voice)
 {
     zu_tdrivervoice& r = voices()[voice];
     if (r.flags == 0) return;
-    host::voiceSetRunning(r.hostvoice, false);
+    // The free stops the voice.
     host::voiceFree(r.hostvoice);
     if (r.copy) zu_lowmem::deallocalign(r.copy);
     zu_tsound* shared = r.shared;
@@ -84,22 +84,23 @@ void setUpVoice(const zu_tdrivervoice& r)
     host::AdpcmHeader h;
     host::adpcmReadHeader(r.data, static_cast<size_t>(r.size), &h);
     if (h.format != 0) zu_report_print(kSoundError);
-    const int32_t v = r.hostvoice;
-    host::voiceSetData(v, r.data + host::kAdpcmHeaderSize, static_cast<uint32_t>(r.size) - uint32_t(host::kAdpcmHeaderSize));
-    host::VoiceAdpcm adpcm;
-    std::memcpy(adpcm.coefficients, h.coefficients, sizeof adpcm.coefficients);
-    adpcm.gain = h.gain;
-    adpcm.predictorScale = h.predictorScale;
-    adpcm.history1 = h.history1;
-    adpcm.history2 = h.history2;
-    host::voiceSetAdpcm(v, adpcm);
-    host::voiceSetAddresses(v, host::VoiceAddresses{(uint32_t(r.flags) & zu_cppdriver::voiceLoop) != 0, h.format,
-                                                   h.loopStart, h.end, h.current});
-    host::voiceSetLoopContext(v, host::VoiceLoopContext{h.loopPredictorScale, h.loopHistory1, h.loopHistory2});
-    host::voiceSetMix(v, host::kVoiceFullScale, host::kVoiceFullScale);
-    host::voiceSetVolume(v, static_cast<uint16_t>(r.volume * kVolumeScale));
-    host::voiceSetRatio(v, zu_cppdriver::soundratio(r.pitch, r.frequency));
-    host::voiceSetRunning(v, true);
+    host::VoiceStart start;
+    start.data = r.data + host::kAdpcmHeaderSize;
+    start.length = static_cast<uint32_t>(r.size) - uint32_t(host::kAdpcmHeaderSize);
+    std::memcpy(start.adpcm.coefficients, h.coefficients, sizeof start.adpcm.coefficients);
+    start.adpcm.gain = h.gain;
+    start.adpcm.predictorScale = h.predictorScale;
+    start.adpcm.history1 = h.history1;
+    start.adpcm.history2 = h.history2;
+    start.addresses = host::VoiceAddresses{(uint32_t(r.flags) & zu_cppdriver::voiceLoop) != 0, h.format, h.loopStart,
+                                           h.end, h.current};
+    start.loop = host::VoiceLoopContext{h.loopPredictorScale, h.loopHistory1, h.loopHistory2};
+    start.mixLeft = host::kVoiceFullScale;
+    start.mixRight = host::kVoiceFullScale;
+    start.volume = static_cast<uint16_t>(r.volume * kVolumeScale);
+    start.ratio = zu_cppdriver::soundratio(r.pitch, r.frequency);
+    start.running = true;
+    host::voiceStart(r.hostvoice, start);
 }
 
 }  // namespace
