@@ -2,7 +2,11 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <typeinfo>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "WGColor.h"
 #include "WGContext.h"
@@ -41,24 +45,80 @@ WGImage* asImage(WGWidget* w)
     return dynamic_cast<WGImage*>(w);
 }
 
-// How far ahead of the record being played UpdateWidgets fetches the
-// widget's first line.
-constexpr int32_t kWidgetAnimatorWidgetsAhead = 4;
+// What a record knows (AnimatedWidget::m_iKnown): of its widget's class,
+// and whether its orbit has been worked out.
+constexpr int32_t kClassPlacesByFields = 1;
+constexpr int32_t kClassImage = 2;
+constexpr int32_t kOrbitKnown = 4;
+// m_pClassOf of a record whose widget's class was never looked up: the
+// address of no widget and not null, so that a frame looks a widget up (or
+// finds a record without one) whenever m_pWidget is not the widget looked up.
+const char kNotLookedUpMark = 0;
+const WGWidget* const kClassNotLookedUp = reinterpret_cast<const WGWidget*>(&kNotLookedUpMark);
+
+// A block of records: the address of the block made before, then the
+// records from the first 64-byte boundary after it (two lines each).
+static_assert(sizeof(WGWidgetAnimator::AnimatedWidget) == 128, "a record fills two cache lines");
+constexpr int32_t kRecordsPerBlock = 16;
+constexpr size_t kRecordBlockBytes = 128 + kRecordsPerBlock * sizeof(WGWidgetAnimator::AnimatedWidget);
+
+WGWidgetAnimator::AnimatedWidget* blockRecords(void* block)
+{
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + sizeof(void*) + 63) & ~uintptr_t(63);
+    return reinterpret_cast<WGWidgetAnimator::AnimatedWidget*>(first);
+}
+
+// zu_ftoi's answer, from one conversion: the processor's truncation gives
+// the same int except where it gives its "no answer" (a NaN or a value out
+// of range; also exactly -2^31), which zu_ftoi then works out.
+inline int32_t animatorFtoi(float f)
+{
+#if defined(__SSE__)
+    const int32_t t = _mm_cvttss_si32(_mm_set_ss(f));
+    return t != std::numeric_limits<int32_t>::min() ? t : zu_ftoi(f);
+#else
+    return zu_ftoi(f);
+#endif
+}
+
+// Angle to degrees (zu_math::angtodeg) worked out here without a call; the
+// frame reads the engine's sine and cosine tables (zu_math::getfsin,
+// getfcos) itself too.
+inline float animatorDegrees(int32_t a) { return 360.0f * static_cast<float>(a & ZU_MATH_ANGLEMASK) / 8192.0f; }
+
+// from + p x (to - from) on both components at once: each lane the same
+// operations as the scalar form (no contraction: the build turns it off).
+typedef float AnimatorPair __attribute__((vector_size(8)));
+inline AnimatorPair animatorLerp(const zu_vector2d& from, const zu_vector2d& to, float p)
+{
+    const AnimatorPair a = {from.x, from.y}, b = {to.x, to.y};
+    return a + (b - a) * AnimatorPair{p, p};
+}
+
+// The bits of two floats in one word (compared both at once).
+inline uint64_t animatorBits(const float& lo, const float& hi)
+{
+    uint32_t a, b;
+    std::memcpy(&a, &lo, sizeof a);
+    std::memcpy(&b, &hi, sizeof b);
+    return uint64_t(a) | uint64_t(b) << 32;
+}
 
 }  // namespace
 
 WGWidgetAnimator::AnimatedWidget::AnimatedWidget()
     : m_pWidget(nullptr), m_eType(ANIM_MOVE), m_vFromPos(0.0f, 0.0f), m_vToPos(0.0f, 0.0f),
       m_vFromSize(0.0f, 0.0f), m_vToSize(0.0f, 0.0f), m_vPivot(0.0f, 0.0f), m_iAngle(0), m_iTotalAngle(0),
-      m_fStartAngle(0.0f), m_bOrbit(0), m_bTurn(0), m_iFromAlpha(255), m_iToAlpha(255), m_aOrbitFrom{},
-      m_fOrbitRadius(0.0f), m_iOrbitTurn(0), m_bOrbitKnown(0)
+      m_fStartAngle(0.0f), m_bOrbit(0), m_bTurn(0), m_iFromAlpha(255), m_iToAlpha(255), m_pClassOf(kClassNotLookedUp),
+      m_iKnown(0), m_iOrbitTurn(0), m_aOrbitFrom{}, m_iOrbitFromStart(0), m_fOrbitRadius(0.0f)
 {
 }
 
 WGWidgetAnimator::WGWidgetAnimator()
     : m_pWidgets(new zu_xarraytemplate<AnimatedWidget*>()), m_fSpeed(0.0f), m_fProgress(0.0f), m_fPhase(0.0f),
       m_bRunning(0), m_bReverting(0), m_eProgressType(ANIM_PROGRESS_SINE), m_pEndCallback(nullptr),
-      m_pEndUserData(nullptr), m_bAnimateX(1), m_bAnimateY(1), m_bLoop(0)
+      m_pEndUserData(nullptr), m_bAnimateX(1), m_bAnimateY(1), m_bLoop(0), m_pRecordBlocks(nullptr),
+      m_iRecordsLeft(0)
 {
 }
 
@@ -73,6 +133,27 @@ WGWidgetAnimator::AnimatedWidget* WGWidgetAnimator::GetRecord(int32_t i)
 {
     AnimatedWidget** cell = (*m_pWidgets)[i];
     return cell ? *cell : nullptr;
+}
+
+WGWidgetAnimator::AnimatedWidget* WGWidgetAnimator::NewRecord()
+{
+    if (m_iRecordsLeft <= 0) {
+        void* block = WGAllocZeroed(kRecordBlockBytes);
+        *static_cast<void**>(block) = m_pRecordBlocks;
+        m_pRecordBlocks = block;
+        m_iRecordsLeft = kRecordsPerBlock;
+    }
+    AnimatedWidget* first = blockRecords(m_pRecordBlocks);
+    return new (first + (kRecordsPerBlock - m_iRecordsLeft--)) AnimatedWidget();
+}
+
+bool WGWidgetAnimator::OwnsRecord(const AnimatedWidget* record) const
+{
+    for (void* block = m_pRecordBlocks; block; block = *static_cast<void**>(block)) {
+        const AnimatedWidget* first = blockRecords(block);
+        if (record >= first && record < first + kRecordsPerBlock) return true;
+    }
+    return false;
 }
 
 int32_t WGWidgetAnimator::HasWidgetNamed(const char* name)
@@ -92,7 +173,7 @@ int32_t WGWidgetAnimator::InsertWidget(WGWidget* widget, eAnimType type, zu_vect
 {
     if (!widget) return 0;
     if (HasWidgetNamed(widget->GetName())) return 1;
-    AnimatedWidget* r = new AnimatedWidget();
+    AnimatedWidget* r = NewRecord();
     r->m_pWidget = widget;
     r->m_eType = type;
     if (type == ANIM_MOVE) {
@@ -112,7 +193,7 @@ int32_t WGWidgetAnimator::InsertWidget(WGWidget* widget, eAnimType type, int32_t
 {
     if (!widget) return 0;
     if (HasWidgetNamed(widget->GetName())) return 1;
-    AnimatedWidget* r = new AnimatedWidget();
+    AnimatedWidget* r = NewRecord();
     r->m_pWidget = widget;
     r->m_eType = type;
     r->m_iFromAlpha = from;
@@ -140,8 +221,21 @@ int32_t WGWidgetAnimator::IsAnimRunning() const { return (m_bRunning != 0 || m_b
 
 void WGWidgetAnimator::Clear()
 {
-    for (int32_t i = 0; i < m_pWidgets->getnbcell(); ++i) delete GetRecord(i);
+    for (int32_t i = 0; i < m_pWidgets->getnbcell(); ++i) {
+        AnimatedWidget* r = GetRecord(i);
+        if (!r) continue;
+        // A record made elsewhere and put in the list is deleted as before.
+        if (OwnsRecord(r))
+            r->~AnimatedWidget();
+        else
+            delete r;
+    }
     m_pWidgets->removeall();
+    while (void* block = m_pRecordBlocks) {
+        m_pRecordBlocks = *static_cast<void**>(block);
+        WGAlloc::operator delete(block);
+    }
+    m_iRecordsLeft = 0;
 }
 
 void WGWidgetAnimator::EndRun()
@@ -203,97 +297,145 @@ void WGWidgetAnimator::UpdateCursorRevert()
     UpdateWidgets();
 }
 
-void WGWidgetAnimator::UpdateWidgets()
+namespace {
+
+// What every record of a frame reads of the animator: read once, as placing
+// a widget changes neither the animator nor its records.
+struct AnimatorFrame {
+    float p;
+    bool bothAxes;  // m_bAnimateX and m_bAnimateY both 1
+    int32_t animateX, animateY;
+    const float* sine;
+    const float* cosine;
+};
+
+// One record at the frame's progress. Plain: the widget's setters only
+// store (kClassPlacesByFields), so its fields are written directly, in the
+// setters' order; otherwise its setters are called.
+template <bool Plain>
+inline void playRecord(const AnimatorFrame& f, WGWidgetAnimator::AnimatedWidget* r, WGWidget* w)
 {
-    const float p = m_fProgress;
-    // The records' cells, read once: placing a widget changes no record.
-    const int32_t count = m_pWidgets->getnbcell();
-    AnimatedWidget* const* cells =
-        count > 0 ? static_cast<AnimatedWidget* const*>(zu_xarray_getptrcell(m_pWidgets->ptr)) : nullptr;
-    for (int32_t i = 0; cells && i < count; ++i) {
-        // A widget is a large block of its own, whose class is read first:
-        // the first line of a widget a few records ahead is fetched now, so
-        // that it is at hand when its record is played.
-        if (i + kWidgetAnimatorWidgetsAhead < count)
-            if (const AnimatedWidget* next = cells[i + kWidgetAnimatorWidgetsAhead]) __builtin_prefetch(next->m_pWidget);
-        AnimatedWidget* r = cells[i];
-        if (!r || !r->m_pWidget) continue;
-        WGWidget* w = r->m_pWidget;
-        // A widget whose setters only store: its fields written directly.
-        const bool plain = WGImage_PlacesByFields(w);
-        switch (r->m_eType) {
-        case ANIM_MOVE: {
-            const float x = m_bAnimateX == 1 ? r->m_vFromPos.x + p * (r->m_vToPos.x - r->m_vFromPos.x) : w->GetX();
-            const float y = m_bAnimateY == 1 ? r->m_vFromPos.y + p * (r->m_vToPos.y - r->m_vFromPos.y) : w->GetY();
-            if (plain) {
+    const float p = f.p;
+    switch (r->m_eType) {
+    case ANIM_MOVE: {
+        if (f.bothAxes) {
+            const AnimatorPair xy = animatorLerp(r->m_vFromPos, r->m_vToPos, p);
+            if constexpr (Plain) {
+                w->m_fX = xy[0];
+                w->m_fY = xy[1];
+            } else {
+                w->MoveTo(zu_vector2d(xy[0], xy[1]));
+            }
+            break;
+        }
+        const float x = f.animateX == 1 ? r->m_vFromPos.x + p * (r->m_vToPos.x - r->m_vFromPos.x) : w->GetX();
+        const float y = f.animateY == 1 ? r->m_vFromPos.y + p * (r->m_vToPos.y - r->m_vFromPos.y) : w->GetY();
+        if constexpr (Plain) {
+            w->m_fX = x;
+            w->m_fY = y;
+        } else {
+            w->MoveTo(zu_vector2d(x, y));
+        }
+        break;
+    }
+    case ANIM_SIZE: {
+        const AnimatorPair size = animatorLerp(r->m_vFromSize, r->m_vToSize, p);
+        if constexpr (Plain) {
+            w->m_fWidth = size[0];
+            w->m_fHeight = size[1];
+        } else {
+            w->SetDimension(zu_vector2d(size[0], size[1]));
+        }
+        break;
+    }
+    case ANIM_ALPHA: {
+        const float from = static_cast<float>(r->m_iFromAlpha);
+        const int32_t alpha = animatorFtoi(from + p * (static_cast<float>(r->m_iToAlpha) - from));
+        if constexpr (Plain) {
+            w->m_Color.alpha = alpha;
+        } else {
+            Color c = w->GetColor();
+            c.alpha = alpha;
+            w->SetColor(c);
+        }
+        break;
+    }
+    default: {
+        const int32_t angle = animatorFtoi(p * static_cast<float>(r->m_iTotalAngle));
+        r->m_iAngle = angle;
+        if (r->m_bTurn == 1 && (r->m_iKnown & kClassImage))
+            static_cast<WGImage*>(w)->m_fAngle = r->m_fStartAngle + animatorDegrees(angle);
+        if (r->m_bOrbit == 1) {
+            // The radius and the start turn change only with what they are
+            // worked out from (compared bit for bit, two at a time).
+            const uint64_t size = animatorBits(w->m_fHeight, w->m_fWidth);
+            const uint64_t place = animatorBits(w->m_fInitialX, w->m_fInitialY);
+            const uint64_t pivot = animatorBits(r->m_vPivot.x, r->m_vPivot.y);
+            const uint32_t start = std::bit_cast<uint32_t>(r->m_fStartAngle);
+            const uint64_t changed = (place ^ r->m_aOrbitFrom[0]) | (size ^ r->m_aOrbitFrom[1]) |
+                                     (pivot ^ r->m_aOrbitFrom[2]) | (start ^ r->m_iOrbitFromStart);
+            const float width = std::bit_cast<float>(uint32_t(size >> 32));
+            const float height = std::bit_cast<float>(uint32_t(size));
+            const float hw = 0.5f * width;
+            const float hh = 0.5f * height;
+            if (changed != 0 || !(r->m_iKnown & kOrbitKnown)) {
+                const float dx = w->m_fInitialX + hw - r->m_vPivot.x;
+                const float dy = w->m_fInitialY + hh - r->m_vPivot.y;
+                r->m_fOrbitRadius = zu_driver::sqrt(dx * dx + dy * dy);
+                r->m_iOrbitTurn = zu_math::degtoang(r->m_fStartAngle);
+                r->m_aOrbitFrom[0] = place;
+                r->m_aOrbitFrom[1] = size;
+                r->m_aOrbitFrom[2] = pivot;
+                r->m_iOrbitFromStart = start;
+                r->m_iKnown |= kOrbitKnown;
+            }
+            const float radius = r->m_fOrbitRadius;
+            const int32_t theta = zu_wrapadd(angle, r->m_iOrbitTurn) & ZU_MATH_ANGLEMASK;
+            const float x = r->m_vPivot.x - hw - radius * f.sine[theta];
+            const float y = r->m_vPivot.y - hh - radius * f.cosine[theta];
+            if constexpr (Plain) {
                 w->m_fX = x;
                 w->m_fY = y;
             } else {
                 w->MoveTo(zu_vector2d(x, y));
             }
-            break;
         }
-        case ANIM_SIZE: {
-            const float width = r->m_vFromSize.x + p * (r->m_vToSize.x - r->m_vFromSize.x);
-            const float height = r->m_vFromSize.y + p * (r->m_vToSize.y - r->m_vFromSize.y);
-            if (plain) {
-                w->m_fWidth = width;
-                w->m_fHeight = height;
-            } else {
-                w->SetDimension(zu_vector2d(width, height));
-            }
-            break;
+        break;
+    }
+    }
+}
+
+// A record whose widget is placed through its setters, out of the loop.
+[[gnu::noinline]] void playRecordBySetters(const AnimatorFrame& f, WGWidgetAnimator::AnimatedWidget* r, WGWidget* w)
+{
+    playRecord<false>(f, r, w);
+}
+
+}  // namespace
+
+void WGWidgetAnimator::UpdateWidgets()
+{
+    const AnimatorFrame f{m_fProgress, m_bAnimateX == 1 && m_bAnimateY == 1, m_bAnimateX, m_bAnimateY, zu_math_fsin,
+                          zu_math_fcos};
+    // The records' cells, read once: placing a widget changes no record.
+    const int32_t count = m_pWidgets->getnbcell();
+    AnimatedWidget* const* cells =
+        count > 0 ? static_cast<AnimatedWidget* const*>(zu_xarray_getptrcell(m_pWidgets->ptr)) : nullptr;
+    for (int32_t i = 0; cells && i < count; ++i) {
+        AnimatedWidget* r = cells[i];
+        if (!r) continue;
+        WGWidget* w = r->m_pWidget;
+        // What the widget's class allows, looked up once for the widget
+        // (m_pClassOf is never null).
+        if (__builtin_expect(r->m_pClassOf != w, 0)) {
+            if (!w) continue;
+            r->m_iKnown = (r->m_iKnown & kOrbitKnown) | (WGImage_PlacesByFields(w) ? kClassPlacesByFields : 0) |
+                          (asImage(w) ? kClassImage : 0);
+            r->m_pClassOf = w;
         }
-        case ANIM_ALPHA: {
-            const float from = static_cast<float>(r->m_iFromAlpha);
-            const int32_t alpha = zu_ftoi(from + p * (static_cast<float>(r->m_iToAlpha) - from));
-            if (plain) {
-                w->m_Color.alpha = alpha;
-            } else {
-                Color c = w->GetColor();
-                c.alpha = alpha;
-                w->SetColor(c);
-            }
-            break;
-        }
-        default: {
-            r->m_iAngle = zu_ftoi(p * static_cast<float>(r->m_iTotalAngle));
-            if (r->m_bTurn == 1) {
-                if (WGImage* image = asImage(w)) image->m_fAngle = r->m_fStartAngle + zu_math::angtodeg(r->m_iAngle);
-            }
-            if (r->m_bOrbit == 1) {
-                const float hw = 0.5f * w->GetWidth();
-                const float hh = 0.5f * w->GetHeight();
-                // The radius and the start turn change only with what they
-                // are worked out from (compared bit for bit).
-                const uint32_t from[7] = {
-                    std::bit_cast<uint32_t>(w->GetWidth()),   std::bit_cast<uint32_t>(w->GetHeight()),
-                    std::bit_cast<uint32_t>(w->m_fInitialX),  std::bit_cast<uint32_t>(w->m_fInitialY),
-                    std::bit_cast<uint32_t>(r->m_vPivot.x),   std::bit_cast<uint32_t>(r->m_vPivot.y),
-                    std::bit_cast<uint32_t>(r->m_fStartAngle)};
-                uint32_t changed = r->m_bOrbitKnown ? 0u : 1u;
-                for (int32_t k = 0; k < 7; ++k) changed |= from[k] ^ r->m_aOrbitFrom[k];
-                if (changed != 0) {
-                    const float dx = w->m_fInitialX + hw - r->m_vPivot.x;
-                    const float dy = w->m_fInitialY + hh - r->m_vPivot.y;
-                    r->m_fOrbitRadius = zu_driver::sqrt(dx * dx + dy * dy);
-                    r->m_iOrbitTurn = zu_math::degtoang(r->m_fStartAngle);
-                    for (int32_t k = 0; k < 7; ++k) r->m_aOrbitFrom[k] = from[k];
-                    r->m_bOrbitKnown = 1;
-                }
-                const float radius = r->m_fOrbitRadius;
-                const int32_t theta = r->m_iAngle + r->m_iOrbitTurn;
-                const float x = r->m_vPivot.x - hw - radius * zu_math::getfsin(theta);
-                const float y = r->m_vPivot.y - hh - radius * zu_math::getfcos(theta);
-                if (plain) {
-                    w->m_fX = x;
-                    w->m_fY = y;
-                } else {
-                    w->MoveTo(zu_vector2d(x, y));
-                }
-            }
-            break;
-        }
-        }
+        if (r->m_iKnown & kClassPlacesByFields)
+            playRecord<true>(f, r, w);
+        else
+            playRecordBySetters(f, r, w);
     }
 }

@@ -20,6 +20,12 @@
 // - A rotation record that turns its picture (m_bTurn) does so only when its
 //   widget is a WGImage; any other widget's picture is left alone instead of
 //   being written through as an image.
+// - The records are made by the animator, side by side in blocks of its
+//   own, and released by Clear and the destructor; a record a caller made
+//   with new and put in the list is deleted there, as the list's records
+//   always were. A caller never deletes a record itself.
+// - A record looks its widget's class up once, and again when m_pWidget is
+//   set to another widget.
 #pragma once
 #include <cstdint>
 
@@ -67,14 +73,21 @@ public:
         int32_t m_bTurn;         // turn the widget's picture
         int32_t m_iFromAlpha;
         int32_t m_iToAlpha;
-        // The orbit's radius and start turn as last worked out, with what
-        // they were worked out from (the widget's size and first place, the
-        // pivot, the start angle): worked out again only when one of these
-        // changed. m_bOrbitKnown is 0 until the first orbit step.
-        uint32_t m_aOrbitFrom[7];  // the bits of those floats
-        float m_fOrbitRadius;
+        // Kept by UpdateWidgets from frame to frame (a new record knows
+        // nothing yet); with them the record fills two cache lines.
+        // What m_pWidget's class allows (kept for the widget m_pClassOf
+        // and looked up again when m_pWidget changes: a widget's class is
+        // fixed for its life), and whether the orbit below is known.
+        const WGWidget* m_pClassOf;
+        int32_t m_iKnown;
+        // The orbit's start turn and radius as last worked out, with the
+        // bits of what they were worked out from (the widget's first place
+        // and size, the pivot, two floats a word; the start angle): worked
+        // out again when one of these changed.
         int32_t m_iOrbitTurn;
-        int32_t m_bOrbitKnown;
+        uint64_t m_aOrbitFrom[3];
+        uint32_t m_iOrbitFromStart;
+        float m_fOrbitRadius;
     };
 
     WGWidgetAnimator();
@@ -103,6 +116,8 @@ public:
     void Clear();
 
     int32_t GetRecordCount() { return m_pWidgets->getnbcell(); }
+    // Record i of the list (null out of range). The records belong to the
+    // animator: Clear and the destructor release them.
     AnimatedWidget* GetRecord(int32_t i);
 
     // Fields, in declared order.
@@ -120,9 +135,20 @@ public:
     int32_t m_bLoop;
 
 private:
+    // A new record, made in the animator's blocks of records.
+    AnimatedWidget* NewRecord();
+    // Whether the record lies in one of the animator's blocks.
+    bool OwnsRecord(const AnimatedWidget* record) const;
     int32_t HasWidgetNamed(const char* name);
     void UpdateCursor();
     void UpdateCursorRevert();
     void EndRun();
     void UpdateWidgets();
+
+    // The records are made side by side, a block of the framework's heap
+    // at a time, so that a frame reads them in order: the last block made
+    // (each starts with the address of the one made before it) and the
+    // room left in it. Released by Clear.
+    void* m_pRecordBlocks;
+    int32_t m_iRecordsLeft;
 };

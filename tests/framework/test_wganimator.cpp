@@ -4,6 +4,7 @@
 // in the list or a null widget keeps out.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "WGWidgetAnimator.h"
 #include "zu_driver.h"
 #include "zu_math.h"
+#include "zu_numeric.h"
 #include "wgmedia_rig.h"
 
 namespace animatortest {
@@ -613,6 +615,154 @@ TEST_F(WGAnimatorTest, FieldsWrittenDirectlyMatchTheSetters)
         twin->Clear();
         delete plain;
         delete twin;
+    }
+}
+
+// Every record, of random values and of values at the ends of the int range
+// (alphas and total angles whose products leave it, or reach -2^31
+// exactly), at many progress values, gives bit for bit what the formula
+// gives with the engine's own functions (zu_ftoi, zu_math::angtodeg,
+// getfsin, getfcos, degtoang, zu_driver::sqrt): the frame's conversions and
+// table reads are held to them. Images placed through their setters run the
+// same records; a record whose widget is replaced by one of the other class
+// follows the new widget's class from the next frame on. More records than
+// one block of records holds.
+TEST_F(WGAnimatorTest, RecordsFollowTheFormulaWithTheEngineFunctions)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    std::mt19937 rng(87);
+    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const std::pair<int32_t, int32_t> alphas[] = {{kMin, kMax}, {kMax, kMin}, {0, 255}, {-5, 300}, {kMin, 0}, {255, 0}};
+    const int32_t totals[] = {kMax, kMin, 8192, -4096, 1, 0, 123456789, -2147483000};
+    struct Pair {
+        WGImage* plain;
+        WGSetterImage* setters;
+    };
+    std::vector<Pair> pairs;
+    WGWidgetAnimator* twin = new WGWidgetAnimator();
+    for (int32_t i = 0; i < 44; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        const float x = uni(0, 200), y = uni(0, 200), w = uni(2, 40), h = uni(2, 40);
+        Pair pr{make<WGImage>(name.c_str(), x, y, w, h), make<WGSetterImage>(name.c_str(), x, y, w, h)};
+        pairs.push_back(pr);
+        const eAnimType type = eAnimType(i % 4);
+        if (type == ANIM_ALPHA) {
+            const auto [from, to] = i < 24 ? alphas[(i / 4) % 6] : std::pair{int32_t(rng()), int32_t(rng())};
+            anim->InsertWidget(pr.plain, ANIM_ALPHA, from, to);
+            twin->InsertWidget(pr.setters, ANIM_ALPHA, from, to);
+            continue;
+        }
+        const zu_vector2d from(uni(-1e4f, 1e4f), uni(-50, 250)), to(uni(-50, 250), uni(-1e4f, 1e4f));
+        anim->InsertWidget(pr.plain, type, from, to, 1, 1);
+        twin->InsertWidget(pr.setters, type, from, to, 1, 1);
+        if (type != ANIM_ROTATION) continue;
+        const zu_vector2d pivot(uni(0, 250), uni(0, 250));
+        const int32_t total = totals[(i / 4) % 8];
+        const float start = uni(-720, 720);
+        for (WGWidgetAnimator* an : {anim, twin}) {
+            WGWidgetAnimator::AnimatedWidget* r = an->GetRecord(an->GetRecordCount() - 1);
+            r->m_vPivot = pivot;
+            r->m_iTotalAngle = total;
+            r->m_fStartAngle = start;
+            r->m_bOrbit = (i / 4) % 3 != 1;
+            r->m_bTurn = (i / 4) % 3 != 2;
+        }
+    }
+    std::vector<float> progress = {0.0f, 1.0f, 0.5f, 0.25f, 0.99999994f, 1e-9f};
+    for (int32_t k = 0; k < 60; ++k) progress.push_back(uni(0, 1));
+    int32_t frame = 0;
+    for (const float p : progress) {
+        ++frame;
+        if (frame == 30) {
+            // Record 5 and 6 change widgets (and so classes) with the twin.
+            for (const int32_t i : {5, 6}) {
+                WGWidget* a = anim->GetRecord(i)->m_pWidget;
+                anim->GetRecord(i)->m_pWidget = twin->GetRecord(i)->m_pWidget;
+                twin->GetRecord(i)->m_pWidget = a;
+            }
+        }
+        for (WGWidgetAnimator* an : {anim, twin}) {
+            an->SetAnimationProgressType(ANIM_PROGRESS_LINEAR);
+            an->SetAnimationSpeed(0.0f);
+            an->m_fProgress = p;
+            an->Start();
+            an->Update();
+        }
+        for (int32_t i = 0; i < int32_t(pairs.size()); ++i) {
+            const WGWidgetAnimator::AnimatedWidget* r = anim->GetRecord(i);
+            const WGImage* a = static_cast<const WGImage*>(r->m_pWidget);
+            const WGImage* b = static_cast<const WGImage*>(twin->GetRecord(i)->m_pWidget);
+            const std::string at = "p " + std::to_string(p) + " record " + std::to_string(i);
+            float want[5] = {a->m_fX, a->m_fY, a->m_fWidth, a->m_fHeight, a->m_fAngle};
+            int32_t alpha = a->m_Color.alpha;
+            switch (r->m_eType) {
+            case ANIM_MOVE:
+                want[0] = r->m_vFromPos.x + p * (r->m_vToPos.x - r->m_vFromPos.x);
+                want[1] = r->m_vFromPos.y + p * (r->m_vToPos.y - r->m_vFromPos.y);
+                break;
+            case ANIM_SIZE:
+                want[2] = r->m_vFromSize.x + p * (r->m_vToSize.x - r->m_vFromSize.x);
+                want[3] = r->m_vFromSize.y + p * (r->m_vToSize.y - r->m_vFromSize.y);
+                break;
+            case ANIM_ALPHA: {
+                const float from = float(r->m_iFromAlpha);
+                alpha = zu_ftoi(from + p * (float(r->m_iToAlpha) - from));
+                break;
+            }
+            default: {
+                const int32_t angle = zu_ftoi(p * float(r->m_iTotalAngle));
+                EXPECT_EQ(r->m_iAngle, angle) << at;
+                if (r->m_bTurn) want[4] = r->m_fStartAngle + zu_math::angtodeg(angle);
+                if (r->m_bOrbit) {
+                    const float hw = 0.5f * a->GetWidth(), hh = 0.5f * a->GetHeight();
+                    const float dx = a->m_fInitialX + hw - r->m_vPivot.x, dy = a->m_fInitialY + hh - r->m_vPivot.y;
+                    const float radius = zu_driver::sqrt(dx * dx + dy * dy);
+                    const int32_t theta = zu_wrapadd(angle, zu_math::degtoang(r->m_fStartAngle));
+                    want[0] = r->m_vPivot.x - hw - radius * zu_math::getfsin(theta);
+                    want[1] = r->m_vPivot.y - hh - radius * zu_math::getfcos(theta);
+                }
+                break;
+            }
+            }
+            const float have[5] = {a->m_fX, a->m_fY, a->m_fWidth, a->m_fHeight, a->m_fAngle};
+            const float twinHas[5] = {b->m_fX, b->m_fY, b->m_fWidth, b->m_fHeight, b->m_fAngle};
+            ASSERT_EQ(std::memcmp(have, want, sizeof want), 0) << at;
+            ASSERT_EQ(std::memcmp(twinHas, want, sizeof want), 0) << at;
+            ASSERT_EQ(a->m_Color.alpha, alpha) << at;
+            ASSERT_EQ(b->m_Color.alpha, alpha) << at;
+        }
+    }
+    for (const Pair& pr : pairs) EXPECT_GT(pr.setters->calls, 0);
+    delete twin;
+}
+
+// Records are made side by side in blocks: each keeps its address while
+// more are added, the list keeps them in insertion order, Clear releases
+// them (and deletes a record the caller made and put in the list, as the
+// list's records always were), and the animator takes new records after.
+TEST_F(WGAnimatorTest, RecordsKeepTheirPlaceUntilClear)
+{
+    std::vector<WGWidgetAnimator::AnimatedWidget*> made;
+    for (int32_t round = 0; round < 2; ++round) {
+        made.clear();
+        for (int32_t i = 0; i < 40; ++i) {
+            WGWidget* w = make(("R" + std::to_string(round) + "_" + std::to_string(i)).c_str(), 1, 2);
+            ASSERT_EQ(anim->InsertWidget(w, ANIM_SIZE, zu_vector2d(1, 1), zu_vector2d(float(i), 3), 1, 1), 1);
+            made.push_back(anim->GetRecord(i));
+            ASSERT_NE(made.back(), nullptr);
+            EXPECT_EQ(made.back()->m_pWidget, w);
+            EXPECT_EQ(made.back()->m_iFromAlpha, 255);  // a new record as the Part makes it
+            EXPECT_EQ(made.back()->m_iAngle, 0);
+        }
+        anim->m_pWidgets->add(new WGWidgetAnimator::AnimatedWidget());  // no widget: skipped by a frame
+        applyAt(1.0f);
+        for (int32_t i = 0; i < 40; ++i) {
+            EXPECT_EQ(anim->GetRecord(i), made[size_t(i)]);
+            for (int32_t j = 0; j < i; ++j) EXPECT_NE(made[size_t(j)], made[size_t(i)]);
+            EXPECT_EQ(made[size_t(i)]->m_pWidget->GetWidth(), float(i));
+        }
+        anim->Clear();
+        EXPECT_EQ(anim->GetRecordCount(), 0);
     }
 }
 

@@ -523,6 +523,10 @@ TEST_F(WGControllerTest, FieldsWrittenDirectlyMatchTheSetters)
         WGImage::Desc d;
         d.name = "Setter";
         ASSERT_EQ(setter.Create(&d), 1);
+        // A frame with the record's own image first: the record then turns
+        // to an image of another class, placed through its setters from
+        // its first frame on, and back again at the end.
+        controller->Update();
         record->m_pWidget = &setter;
         for (int32_t f = 0; f < 300; ++f) {
             zu_sys::forcetimer(uni(1.0f, 60.0f));
@@ -548,6 +552,13 @@ TEST_F(WGControllerTest, FieldsWrittenDirectlyMatchTheSetters)
         }
         EXPECT_GT(setter.calls, 0);
         record->m_pWidget = other;
+        const int32_t calls = setter.calls;
+        controller->UpdateWidgets();  // a finished run (type 0) places nothing in Update
+        const float a[5] = {box->m_fX, box->m_fY, box->m_fZ, box->m_fWidth, box->m_fHeight};
+        const float o[5] = {other->m_fX, other->m_fY, other->m_fZ, other->m_fWidth, other->m_fHeight};
+        EXPECT_EQ(std::memcmp(a, o, sizeof a), 0);
+        EXPECT_EQ(std::memcmp(&box->m_Color, &other->m_Color, sizeof(Color)), 0);
+        EXPECT_EQ(setter.calls, calls);
         zu_singleton<WGScreenManager>::getinstance()->DeleteAllScreens();
     }
 }
