@@ -5,6 +5,7 @@
 #include "host/host_gpu.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -94,14 +95,24 @@ bool sameDecoded(const GpuService::Decoded& d, const GpuTexture& t, size_t need)
 // An entry is kept only when none matched, so at most one matches: the
 // entry last found at the texture's address is compared first (a texture
 // loaded again is mostly the same memory), which spares comparing the
-// others' bytes.
+// others' bytes. An entry found there under the texture's own stamp holds
+// its bytes of now (the owner stamps every write), so they are not read.
 GpuService::Decoded* findDecoded(const GpuTexture& t, size_t need)
 {
+    if (t.stamp != 0)
+        for (GpuService::Decoded& d : s_gpu.decoded)
+            if (d.from == t.image && d.stamp == t.stamp && d.format == t.format && d.width == t.width &&
+                d.height == t.height && d.image.size() == need)
+                return &d;
     for (GpuService::Decoded& d : s_gpu.decoded)
-        if (d.from == t.image && sameDecoded(d, t, need)) return &d;
+        if (d.from == t.image && sameDecoded(d, t, need)) {
+            d.stamp = t.stamp;
+            return &d;
+        }
     for (GpuService::Decoded& d : s_gpu.decoded)
         if (d.from != t.image && sameDecoded(d, t, need)) {
             d.from = t.image;
+            d.stamp = t.stamp;
             return &d;
         }
     return nullptr;
@@ -126,6 +137,7 @@ void keepDecoded(const GpuTexture& t, size_t need)
     d.height = t.height;
     d.image.assign(t.image, t.image + need);
     d.from = t.image;
+    d.stamp = t.stamp;
     d.texels = g.texels;
     d.used = ++g.decodeClock;
     g.decoded.push_back(std::move(d));
@@ -222,6 +234,12 @@ bool gpuLoadTexture(const GpuTexture* texture)
     g.texelData = g.texels->data();
     keepDecoded(*texture, need);
     return true;
+}
+
+uint64_t gpuTextureStamp()
+{
+    static std::atomic<uint64_t> s_stamps{0};
+    return ++s_stamps;
 }
 
 void gpuSetIndexed(bool indexed) { s_gpu.indexed = indexed; }

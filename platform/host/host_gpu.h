@@ -107,12 +107,21 @@ struct GpuState {
 };
 
 // A texture object: the image belongs to the caller and must outlive its use.
+//
+// A load takes the texels decoded before from the same format, size and
+// bytes, which it finds by comparing the bytes with the kept copy. The stamp
+// spares that comparison: 0, the bytes may have changed since any load and
+// are compared; otherwise a number from gpuTextureStamp() that the image's
+// owner takes anew whenever it writes the bytes (and for every new image), so
+// that the same address and stamp always name the same bytes. A load whose
+// address and stamp are those of a kept copy takes its texels unread.
 struct GpuTexture {
     const uint8_t* image = nullptr;
     size_t bytes = 0;
     int32_t width = 0;
     int32_t height = 0;
     GpuFormat format = GpuFormat::kRgb565;
+    uint64_t stamp = 0;
 };
 
 // One entry of the frame trace.
@@ -137,6 +146,10 @@ void gpuSetViewport(float x, float y, float width, float height);
 void gpuSetScissor(int32_t x, int32_t y, int32_t width, int32_t height);
 // Loads a texture into map 0 (null unloads it); false when refused.
 bool gpuLoadTexture(const GpuTexture* texture);
+// A texture stamp no earlier call of the process gave (never 0; a reset of
+// the service does not start them again, as textures stamped before it may
+// still be loaded after it).
+uint64_t gpuTextureStamp();
 
 // ---- vertex format ----
 // Direct: every vertex carries its data. Indexed: every vertex is three

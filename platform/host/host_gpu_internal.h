@@ -62,8 +62,9 @@ struct GpuService {
     // size and bytes takes its texels from here instead of being decoded
     // again (the texels are a function of these alone; the bytes are
     // compared in full, so a texture rewritten in place, a copy of the
-    // frame into it among them, is decoded anew). The least recently used
-    // go first beyond kGpuDecodedBytes.
+    // frame into it among them, is decoded anew, unless the texture's stamp
+    // says they are those last found at its address). The least recently
+    // used go first beyond kGpuDecodedBytes.
     struct Decoded {
         GpuFormat format = GpuFormat::kRgb565;
         int32_t width = 0, height = 0;
@@ -71,6 +72,7 @@ struct GpuService {
         std::shared_ptr<const std::vector<uint32_t>> texels;
         uint64_t used = 0;
         const uint8_t* from = nullptr;  // where its bytes were last found
+        uint64_t stamp = 0;             // the stamp they had there (0: none)
     };
     std::vector<Decoded> decoded;
     size_t decodedBytes = 0;

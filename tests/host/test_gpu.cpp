@@ -407,6 +407,32 @@ TEST_F(HostGpu, TextureLoadedAgainShowsItsBytesOfNow)
     EXPECT_EQ(drawn(a), 0xFFFFFFFFu);
     EXPECT_EQ(drawn(b), 0xFF0000FFu);
     EXPECT_EQ(host::gpuTextureLoads(), 6u);
+
+    // Stamped: the bytes are read only when the stamp is not the one they
+    // were decoded under at that address. Rewritten under a new stamp, or
+    // loaded without one, the texture shows its new bytes; rewritten under
+    // the same stamp (which its owner promises never to do) it keeps the
+    // texels decoded, which shows that the comparison is left out.
+    host::GpuTexture c = a;
+    c.stamp = host::gpuTextureStamp();
+    EXPECT_NE(c.stamp, 0u);
+    EXPECT_EQ(drawn(c), 0xFFFFFFFFu);
+    fill(first, 0xFF00FF00u);
+    c.stamp = host::gpuTextureStamp();
+    EXPECT_EQ(drawn(c), 0xFF00FF00u);
+    fill(first, 0xFFFF00FFu);
+    EXPECT_EQ(drawn(c), 0xFF00FF00u);  // the same stamp: taken at its word
+    EXPECT_EQ(drawn(a), 0xFFFF00FFu);  // no stamp: the bytes of now
+    c.stamp = host::gpuTextureStamp();
+    EXPECT_EQ(drawn(c), 0xFFFF00FFu);  // found by its bytes, kept under the new stamp
+    EXPECT_EQ(drawn(c), 0xFFFF00FFu);
+    // The same stamp at another address is not the same texture.
+    const host::GpuTexture d{second.data(), second.size(), 4, 4, host::GpuFormat::kRgba8, c.stamp};
+    EXPECT_EQ(drawn(d), 0xFF0000FFu);
+    // Stamps are never given twice, a reset of the service included.
+    const uint64_t before = host::gpuTextureStamp();
+    host::gpuReset();
+    EXPECT_GT(host::gpuTextureStamp(), before);
 }
 
 // Textures loaded again take the texels kept for their bytes, shared with
@@ -415,13 +441,17 @@ TEST_F(HostGpu, TextureLoadedAgainShowsItsBytesOfNow)
 // loads of four buffers of one size whose bytes are rewritten in place,
 // swapped between the buffers (the same bytes at another address, another's
 // bytes at an address seen before) and set back to earlier bytes, each load
-// drawn with a bilinear quad and compared with the same load after a reset.
+// drawn with a bilinear quad and compared with the same load after a reset;
+// the same loads again with the buffers stamped as an owner does (a new
+// stamp at every write, the stamp moving with its buffer), unstamped loads
+// of the same buffers between them.
 TEST_F(HostGpu, TexturesKeptByTheirBytesDrawAsDecodedAnew)
 {
     constexpr size_t kBytes = 8 * 8 * 4;  // 8 x 8 RGBA8
     // The hashes of the steps' pictures; `plain`: the service reset before
-    // every load, so that each texture is decoded anew.
-    auto run = [](bool plain) {
+    // every load, so that each texture is decoded anew; `stamped`: loads
+    // with the buffers' stamps, every third without.
+    auto run = [](bool plain, bool stamped) {
         uint32_t seed = 7;
         auto next = [&seed] {
             seed = seed * 1664525u + 1013904223u;
@@ -431,15 +461,29 @@ TEST_F(HostGpu, TexturesKeptByTheirBytesDrawAsDecodedAnew)
         for (std::vector<uint8_t>& look : looks)
             for (uint8_t& b : look) b = uint8_t(next());
         std::vector<std::vector<uint8_t>> buffers(4);
-        for (size_t k = 0; k < buffers.size(); ++k) buffers[k] = looks[k];
+        std::vector<uint64_t> stamps(buffers.size());
+        for (size_t k = 0; k < buffers.size(); ++k) {
+            buffers[k] = looks[k];
+            stamps[k] = host::gpuTextureStamp();
+        }
         host::gpuReset();
         std::vector<uint64_t> hashes;
         for (int32_t step = 0; step < 300; ++step) {
             const size_t k = next() % buffers.size();
+            const size_t other = (k + 1) % buffers.size();
             switch (next() % 4) {
-                case 0: buffers[k] = looks[next() % looks.size()]; break;  // earlier bytes, in place
-                case 1: std::swap(buffers[k], buffers[(k + 1) % buffers.size()]); break;  // moved
-                case 2: buffers[k][next() % kBytes] ^= uint8_t(1 + next() % 255); break;  // one byte rewritten
+                case 0:  // earlier bytes, in place
+                    buffers[k] = looks[next() % looks.size()];
+                    stamps[k] = host::gpuTextureStamp();
+                    break;
+                case 1:  // moved
+                    std::swap(buffers[k], buffers[other]);
+                    std::swap(stamps[k], stamps[other]);
+                    break;
+                case 2:  // one byte rewritten
+                    buffers[k][next() % kBytes] ^= uint8_t(1 + next() % 255);
+                    stamps[k] = host::gpuTextureStamp();
+                    break;
                 default: break;
             }
             if (plain) host::gpuReset();
@@ -448,7 +492,8 @@ TEST_F(HostGpu, TexturesKeptByTheirBytesDrawAsDecodedAnew)
             s.modulate = true;
             s.blend = host::GpuBlend::kAlpha;
             host::gpuSetState(s);
-            const host::GpuTexture t{buffers[k].data(), kBytes, 8, 8, host::GpuFormat::kRgba8};
+            const uint64_t stamp = stamped && step % 3 != 0 ? stamps[k] : 0;
+            const host::GpuTexture t{buffers[k].data(), kBytes, 8, 8, host::GpuFormat::kRgba8, stamp};
             EXPECT_TRUE(host::gpuLoadTexture(&t));
             quad(0.5f, 0xFFFFFFFF, -0.9f, -0.8f, 0.7f, 0.9f);
             hashes.push_back(efbHash());
@@ -456,10 +501,15 @@ TEST_F(HostGpu, TexturesKeptByTheirBytesDrawAsDecodedAnew)
         host::gpuReset();
         return hashes;
     };
-    const std::vector<uint64_t> fresh = run(true);
-    const std::vector<uint64_t> kept = run(false);
+    const std::vector<uint64_t> fresh = run(true, false);
+    const std::vector<uint64_t> kept = run(false, false);
+    const std::vector<uint64_t> stamped = run(false, true);
     ASSERT_EQ(kept.size(), fresh.size());
-    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], fresh[i]) << "step " << i;
+    ASSERT_EQ(stamped.size(), fresh.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i], fresh[i]) << "step " << i;
+        EXPECT_EQ(stamped[i], fresh[i]) << "stamped, step " << i;
+    }
     EXPECT_GT(std::set<uint64_t>(fresh.begin(), fresh.end()).size(), 50u);
 }
 

@@ -609,6 +609,31 @@ TEST_F(Render3d, CaptureTakesEverySecondPixelLowByteFirst)
     zu_driver_render3dscreencapture(buffer.data(), 0, 240);
 }
 
+// The screen with the material's texture over it (mode map, white), drawn
+// through the back end: the shader loads the texture unless `plain` is
+// given, which is loaded instead (the same texture unstamped: its bytes as
+// they are now). The hash of every fourth pixel of every fourth row.
+uint64_t texturedScreen(zu_tmaterial3d* m, const host::GpuTexture* plain = nullptr)
+{
+    host::gfxSetCopyClear(0xFF000000u, 0xFFFFFF);
+    host::gfxCopyDisplay(nullptr, true);
+    zu_driver_render3dstart();
+    zu_driver_render3dshader(m, 255, 12, 1);
+    if (plain) {
+        EXPECT_TRUE(host::gpuLoadTexture(plain));
+    }
+    zu_driver_render3dbegin(4);
+    zu_driver_render3dvertex(-100, -100, 16, 255, 255, 255, 0, 0);
+    zu_driver_render3dvertex(100, -100, 16, 255, 255, 255, 256, 0);
+    zu_driver_render3dvertex(100, 100, 16, 255, 255, 255, 256, 256);
+    zu_driver_render3dvertex(-100, 100, 16, 255, 255, 255, 0, 256);
+    zu_driver_render3dend();
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int32_t y = 0; y < 480; y += 4)
+        for (int32_t x = 0; x < 640; x += 4) h = (h ^ host::gfxPeekArgb(x, y)) * 0x100000001B3ull;
+    return h;
+}
+
 TEST_F(Render3d, DynamicRefreshAndFrameToTexture)
 {
     boot();
@@ -625,11 +650,24 @@ TEST_F(Render3d, DynamicRefreshAndFrameToTexture)
         pixels[size_t(i) * 2] = uint8_t(v);
         pixels[size_t(i) * 2 + 1] = uint8_t(v >> 8);
     }
-    zu_driver_render3dstart();
-    zu_driver_render3dshader(m, 255, 12, 1);
+    const zu_tbackendtexture* r = zu_cppdriver::texturerecord(m);
+    // Every write gives the texture a new stamp, so that the host, which
+    // takes a texture loaded again under the stamp it decoded it with as
+    // unchanged, draws the new texels: drawn through the back end as a
+    // texture decoded from its bytes of now.
+    uint64_t stamp = r->object.stamp;
+    EXPECT_NE(stamp, 0u);
+    const uint64_t uploaded = texturedScreen(m);
     zu_driver_render3dupdatematerial(m, reinterpret_cast<const uint16_t*>(pixels.data()), 32, 32);
     EXPECT_EQ(ptr_tcppdriverglobal.currentmaterial, -1);  // the next shader loads it again
-    const zu_tbackendtexture* r = zu_cppdriver::texturerecord(m);
+    EXPECT_NE(r->object.stamp, stamp);
+    stamp = r->object.stamp;
+    host::GpuTexture plain = r->object;
+    plain.stamp = 0;
+    const uint64_t refreshed = texturedScreen(m);
+    EXPECT_NE(refreshed, uploaded);
+    EXPECT_EQ(refreshed, texturedScreen(m, &plain));
+    EXPECT_EQ(texturedScreen(m), refreshed);
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x) {
             const uint32_t v = uint32_t(2 * x) | uint32_t(2 * y) << 6;  // every second pixel
@@ -644,12 +682,19 @@ TEST_F(Render3d, DynamicRefreshAndFrameToTexture)
     zu_driver_render3dupdatematerial(m, nullptr, 32, 32);
     EXPECT_EQ(std::vector<uint8_t>(r->image, r->image + r->imagebytes), before);
     // The frame into the texture: nearest pixel of the 640 x 480 screen.
+    host::gfxCopyDisplay(nullptr, true);  // the drawings above cleared
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x) host::gfxPokeArgb(x, y, x < 320 ? 0xFFFF0000u : 0xFF0000FFu);
     zu_driver_render3dscreentomaterial(m);
     EXPECT_EQ(r->object.format, host::GpuFormat::kRgb565);
     EXPECT_EQ(host::gpuTexel(r->object, 0, 0), 0xFFFF0000u);
     EXPECT_EQ(host::gpuTexel(r->object, 15, 15), 0xFF0000FFu);
+    EXPECT_NE(r->object.stamp, stamp);
+    plain = r->object;
+    plain.stamp = 0;
+    const uint64_t copied = texturedScreen(m);
+    EXPECT_NE(copied, refreshed);
+    EXPECT_EQ(copied, texturedScreen(m, &plain));
     zu_driver_render3dunloadmaterial(1, m);
     zu_driver_render3dunloadmaterial(1, fixed);
     zu_material3d_free(m);

@@ -17,6 +17,10 @@
 // - The host decodes a texture when it is loaded into the map, so the frame
 //   copy into a texture and the dynamic refresh both clear the material cache
 //   (the next shader call loads the texture again).
+// - The records' images are written here alone: the upload, the dynamic
+//   refresh and the frame copy each give the texture object a new host stamp,
+//   so that the host, loading a texture again under the stamp it decoded it
+//   with, takes its texels without comparing its bytes.
 #include <cstring>
 
 #include <immintrin.h>
@@ -465,7 +469,8 @@ void zu_cppdriver::render3dloadmaterial(int32_t count, zu_tmaterial3d* materials
                 if (done) {
                     record->image = image;
                     record->imagebytes = bytes;
-                    record->object = host::GpuTexture{image, bytes, record->size, record->size, format};
+                    record->object = host::GpuTexture{image, bytes, record->size, record->size, format,
+                                                      host::gpuTextureStamp()};
                 } else {
                     if (image) zu_lowmem::deallocalign(image);
                     record->size = 0;
@@ -531,6 +536,7 @@ int32_t zu_cppdriver::render3dupdatematerial(zu_tmaterial3d* material, const uin
                 }
     // A frame copy may have set the object up as RGB565: it reads the kind's layout again.
     record->object.format = recordFormat(record->kind);
+    record->object.stamp = host::gpuTextureStamp();
     wii_texture_g().currentmaterial = -1;
     return 0;
 }
@@ -546,7 +552,7 @@ void zu_cppdriver::render3dscreentomaterial(zu_tmaterial3d* material)
     if (!host::gpuCopyToTexture(0, 0, zu_screen_getsizex(), zu_screen_getsizey(), record->image, bytes, record->size))
         return;
     record->object = host::GpuTexture{record->image, record->imagebytes, record->size, record->size,
-                                      host::GpuFormat::kRgb565};
+                                      host::GpuFormat::kRgb565, host::gpuTextureStamp()};
     wii_texture_g().currentmaterial = -1;
 }
 
