@@ -168,6 +168,12 @@ void qvworkoutInsert(WGEntity* e, const QVWorkoutAnim (&anims)[N])
 }
 
 template <size_t N>
+void qvworkoutHold(WGHeldFiles& held, const QVWorkoutAnim (&anims)[N])
+{
+    for (const QVWorkoutAnim& a : anims) held.Hold(a.file);
+}
+
+template <size_t N>
 void qvworkoutLoad(WGEntity* e, const QVWorkoutAnim (&anims)[N])
 {
     for (const QVWorkoutAnim& a : anims) e->LoadAnimation(qvworkoutC(a.file), qvworkoutC(a.name));
@@ -504,6 +510,23 @@ void QVWorkout::LoadAnimations()
         qvworkoutInitModel(m_apWeights[5]);
     } else {
         qvworkoutUnclone(m_pCoachReflection);
+    }
+
+    // Each file read once for every character that takes it (the coach's
+    // standing pose is a woman's and a guest woman's too).
+    WGHeldFiles held;
+    if (m_pCoach) qvworkoutHold(held, kQVWorkoutCoachAnims);
+    if (m_pTrainee) {
+        if (qvworkoutProfile()->GetSex() == 1)
+            qvworkoutHold(held, kQVWorkoutWomanAnims);
+        else
+            qvworkoutHold(held, kQVWorkoutManAnims);
+    }
+    if (dance && m_p2ndTrainee) {
+        if (qvworkoutGuestSex())
+            qvworkoutHold(held, kQVWorkoutGuestWomanAnims);
+        else
+            qvworkoutHold(held, kQVWorkoutGuestManAnims);
     }
 
     if (m_pCoach) qvworkoutInsert(m_pCoach, kQVWorkoutCoachAnims);

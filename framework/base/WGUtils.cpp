@@ -11,8 +11,10 @@
 #include "zu_driver.h"
 #include "zu_field.h"
 #include "zu_file.h"
+#include "zu_filememory.h"
 #include "zu_font.h"
 #include "zu_report.h"
+#include "zu_str.h"
 
 zu_vector3d WGUtils::vUP(0.0f, -1.0f, 0.0f);
 zu_vector3d WGUtils::vDOWN(0.0f, 1.0f, 0.0f);
@@ -69,6 +71,9 @@ zu_tfield* WGUtils::CreateFieldFromFile(const char* name)
         zu_report_print(line);
         return nullptr;
     }
+    // Read whole into memory and parsed from there.
+    WGHeldFiles held;
+    held.Hold(file);
     int32_t size = 0;
     const int32_t handle = zu_file::openread(file, &size);
     if (handle < 0) {
@@ -142,4 +147,34 @@ int32_t WGUtils::LoadFontData(FontConfigData* out, const char* file)
     }
     *out = d;
     return 1;
+}
+
+namespace {
+
+// Whether a memory file of that name is installed.
+bool memoryFileExists(const char* name)
+{
+    for (int32_t i = 0; i < ptr_tfileglobal.nbmemory; ++i)
+        if (zu_str_samename(ptr_tfileglobal.memory[i].name, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+void WGHeldFiles::Hold(const char* name)
+{
+    if (!name || !name[0] || m_iCount >= kMaxFiles || std::strlen(name) >= size_t(kWGNameSize)) return;
+    for (int32_t i = 0; i < m_iCount; ++i)
+        if (zu_str_samename(m_aNames[i], name)) return;
+    if (memoryFileExists(name)) return;
+    const int32_t before = ptr_tfileglobal.nbmemory;
+    zu_filememory::install(name);
+    // A missing or refused file installs nothing: there is nothing to let go.
+    if (ptr_tfileglobal.nbmemory == before) return;
+    std::strcpy(m_aNames[m_iCount++], name);
+}
+
+WGHeldFiles::~WGHeldFiles()
+{
+    while (m_iCount > 0) zu_filememory::uninstall(m_aNames[--m_iCount]);
 }

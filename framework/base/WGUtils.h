@@ -106,5 +106,27 @@ public:
     static zu_vector3d vZERO;
 };
 
+// Files read whole into memory files of their names while the holder lives,
+// so that the loads between read them from memory: a file that several loads
+// read (one animation for several characters) comes from the disc once. A
+// memory file of that name that was there before is used and left alone; a
+// missing file holds nothing (its loads fail as before). The files are let
+// go in the reverse order, when no load has one of them open.
+class WGHeldFiles {
+public:
+    static constexpr int32_t kMaxFiles = 8;
+    WGHeldFiles() = default;
+    WGHeldFiles(const WGHeldFiles&) = delete;
+    WGHeldFiles& operator=(const WGHeldFiles&) = delete;
+    ~WGHeldFiles();
+    // Holds the file (a name already held, or beyond kMaxFiles, is left to
+    // the loads themselves).
+    void Hold(const char* name);
+
+private:
+    char m_aNames[kMaxFiles][kWGNameSize] = {};
+    int32_t m_iCount = 0;
+};
+
 // Puts the class-wide vectors back to their program-start values.
 void WGUtils_ResetStatics();

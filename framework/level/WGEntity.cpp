@@ -639,7 +639,14 @@ int32_t WGEntity::InsertAnimation(char* fileName, char* name)
         m_iAnimCount = skin ? skin->getnbanim() : 0;
         return 1;
     }
-    zu_scn3d* scene = zu_scn3d::load(fileName);
+    // Read whole into memory and loaded from there (unless its scene holds
+    // it already for several characters).
+    zu_scn3d* scene = nullptr;
+    {
+        WGHeldFiles held;
+        held.Hold(fileName);
+        scene = zu_scn3d::load(fileName);
+    }
     if (!scene) return 0;
     return InsertAnim(scene, name) != 0 ? 1 : 0;
 }

@@ -22,6 +22,7 @@
 #include "WGInput.h"
 #include "WGLoadingScreen.h"
 #include "WGSoundManager.h"
+#include "WGUtils.h"
 #include "zu_actor_facade.h"
 #include "zu_base_facade.h"
 #include "zu_driver.h"
@@ -144,6 +145,11 @@ void QVMenu::LoadAnimation()
 
     for (eTraineeType t : kQVMenuUnclone)
         if (zu_model* model = qvMenuModel(m_apTrainees[t])) model->uncloneanim();
+
+    // Each file read once for every character that takes it (the standing
+    // poses: the coach's and three women's, three men's).
+    WGHeldFiles held;
+    for (const char* file : QVDisc::kMenuAnimationFiles) held.Hold(file);
 
     qvMenuLoadingText(kQVMenuInsertingAnimation);
     qvMenuInsert(m_pCoach, QVDisc::kMenuAnimationFiles[0], kQVMenuCoachWelcome);

@@ -11,9 +11,12 @@
 #include "zu_bitmap.h"
 #include "zu_driver.h"
 #include "zu_eng3d.h"
+#include "zu_file.h"
+#include "zu_filememory.h"
 #include "zu_render.h"
 #include "zu_testrecord3d.h"
 #include "zu_world3d_display.h"
+#include "host/host_disc.h"
 
 namespace {
 
@@ -267,6 +270,66 @@ TEST_F(WGUtilsTest, LoadBitmapFromTheDisc)
     ASSERT_NE(b, nullptr);
     EXPECT_GT(b->getsizex(), 0);
     b->free();
+}
+
+// Files held in memory while their holder lives: every open in between
+// reads the bytes of the hold, a name held twice (in another case) is read
+// once; then the file is let go, and a file changed meanwhile is read anew.
+// A memory file that was there before, a missing or refused name, and names
+// beyond the holder's room are left alone, also a memory file of a missing
+// name installed later.
+TEST_F(WGUtilsTest, HeldFilesReadOnceAndLetGo)
+{
+    auto write = [](const char* name, const std::string& bytes) {
+        ASSERT_TRUE(host::discReplaceFile(host::kWorkRoot, name, bytes.data(), bytes.size()));
+    };
+    auto read = [](const char* name) {
+        int32_t size = 0;
+        const int32_t handle = zu_file_openread(name, &size);
+        if (handle < 0) return std::string("<missing>");
+        std::string bytes(size_t(size), '\0');
+        zu_file_read(handle, bytes.data(), size);
+        zu_file_close(handle);
+        return bytes;
+    };
+    write("held/a.anm", "first bytes");
+    write("held/b.anm", "kept apart");
+    zu_filememory::directinstall("held/b.anm", "memory b", 8);
+    const int32_t before = ptr_tfileglobal.nbmemory;
+    {
+        WGHeldFiles held;
+        held.Hold("held/a.anm");
+        held.Hold("HELD/A.ANM");
+        held.Hold("held/b.anm");
+        held.Hold("held/none.anm");
+        held.Hold("../held/a.anm");
+        held.Hold(nullptr);
+        EXPECT_EQ(ptr_tfileglobal.nbmemory, before + 1);
+        write("held/a.anm", "changed on the disc");
+        EXPECT_EQ(read("held/a.anm"), "first bytes");
+        EXPECT_EQ(read("held/a.anm"), "first bytes");
+        EXPECT_EQ(read("held/b.anm"), "memory b");
+        zu_filememory::directinstall("held/none.anm", "later", 5);
+    }
+    EXPECT_EQ(ptr_tfileglobal.nbmemory, before + 1);
+    EXPECT_EQ(read("held/a.anm"), "changed on the disc");
+    EXPECT_EQ(read("held/b.anm"), "memory b");
+    EXPECT_EQ(read("held/none.anm"), "later");
+    zu_filememory::uninstall("held/none.anm");
+    zu_filememory::uninstall("held/b.anm");
+    EXPECT_EQ(read("held/b.anm"), "kept apart");
+
+    // Room for kMaxFiles: the next one is left to the loads.
+    {
+        WGHeldFiles held;
+        for (int32_t i = 0; i <= WGHeldFiles::kMaxFiles; ++i) {
+            const std::string name = "held/f" + std::to_string(i) + ".anm";
+            write(name.c_str(), "file " + std::to_string(i));
+            held.Hold(name.c_str());
+        }
+        EXPECT_EQ(ptr_tfileglobal.nbmemory, before - 1 + WGHeldFiles::kMaxFiles);
+    }
+    EXPECT_EQ(ptr_tfileglobal.nbmemory, before - 1);
 }
 
 }  // namespace
