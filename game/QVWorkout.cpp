@@ -1,5 +1,6 @@
 #include "QVWorkout.h"
 
+#include <span>
 #include <string>
 
 #include "QVApplication.h"
@@ -161,14 +162,12 @@ T* qvworkoutRequire(T* entity)
 
 QVWeight* qvworkoutWeight(int32_t file) { return QVWeight::Create(QVDisc::kWeightConfigs[file], nullptr, -1); }
 
-template <size_t N>
-void qvworkoutInsert(WGEntity* e, const QVWorkoutAnim (&anims)[N])
+void qvworkoutInsert(WGEntity* e, std::span<const QVWorkoutAnim> anims)
 {
     for (const QVWorkoutAnim& a : anims) e->InsertAnimation(qvworkoutC(a.file), qvworkoutC(a.name));
 }
 
-template <size_t N>
-void qvworkoutHold(WGHeldFiles& held, const QVWorkoutAnim (&anims)[N])
+void qvworkoutHold(WGHeldFiles& held, std::span<const QVWorkoutAnim> anims)
 {
     for (const QVWorkoutAnim& a : anims) held.Hold(a.file);
 }
@@ -514,28 +513,19 @@ void QVWorkout::LoadAnimations()
 
     // Each file read once for every character that takes it (the coach's
     // standing pose is a woman's and a guest woman's too).
+    using Anims = std::span<const QVWorkoutAnim>;
+    Anims traineeAnims, guestAnims;
+    if (m_pTrainee)
+        traineeAnims = qvworkoutProfile()->GetSex() == 1 ? Anims(kQVWorkoutWomanAnims) : Anims(kQVWorkoutManAnims);
+    if (dance && m_p2ndTrainee)
+        guestAnims = qvworkoutGuestSex() ? Anims(kQVWorkoutGuestWomanAnims) : Anims(kQVWorkoutGuestManAnims);
     WGHeldFiles held;
     if (m_pCoach) qvworkoutHold(held, kQVWorkoutCoachAnims);
-    if (m_pTrainee) {
-        if (qvworkoutProfile()->GetSex() == 1)
-            qvworkoutHold(held, kQVWorkoutWomanAnims);
-        else
-            qvworkoutHold(held, kQVWorkoutManAnims);
-    }
-    if (dance && m_p2ndTrainee) {
-        if (qvworkoutGuestSex())
-            qvworkoutHold(held, kQVWorkoutGuestWomanAnims);
-        else
-            qvworkoutHold(held, kQVWorkoutGuestManAnims);
-    }
+    qvworkoutHold(held, traineeAnims);
+    qvworkoutHold(held, guestAnims);
 
     if (m_pCoach) qvworkoutInsert(m_pCoach, kQVWorkoutCoachAnims);
-    if (m_pTrainee) {
-        if (qvworkoutProfile()->GetSex() == 1)
-            qvworkoutInsert(m_pTrainee, kQVWorkoutWomanAnims);
-        else
-            qvworkoutInsert(m_pTrainee, kQVWorkoutManAnims);
-    }
+    if (m_pTrainee) qvworkoutInsert(m_pTrainee, traineeAnims);
     if (!danceRoom) {
         qvworkoutCloneOnto(m_pTrainee, m_pTraineeReflection);
         qvworkoutCloneOnto(m_pCoach, m_pCoachReflection);
@@ -544,10 +534,7 @@ void QVWorkout::LoadAnimations()
     qvworkoutCloneLods(m_pTrainee);
 
     if (dance && m_p2ndTrainee) {
-        if (qvworkoutGuestSex())
-            qvworkoutInsert(m_p2ndTrainee, kQVWorkoutGuestWomanAnims);
-        else
-            qvworkoutInsert(m_p2ndTrainee, kQVWorkoutGuestManAnims);
+        qvworkoutInsert(m_p2ndTrainee, guestAnims);
         qvworkoutCloneLods(m_p2ndTrainee);
     }
 }

@@ -309,6 +309,19 @@ struct AnimatorFrame {
     const float* cosine;
 };
 
+// Places the widget at (x, y): its fields written directly when its setters
+// only store (Plain), else through MoveTo.
+template <bool Plain>
+inline void placeAt(WGWidget* w, float x, float y)
+{
+    if constexpr (Plain) {
+        w->m_fX = x;
+        w->m_fY = y;
+    } else {
+        w->MoveTo(zu_vector2d(x, y));
+    }
+}
+
 // One record at the frame's progress. Plain: the widget's setters only
 // store (kClassPlacesByFields), so its fields are written directly, in the
 // setters' order; otherwise its setters are called.
@@ -320,22 +333,12 @@ inline void playRecord(const AnimatorFrame& f, WGWidgetAnimator::AnimatedWidget*
     case ANIM_MOVE: {
         if (f.bothAxes) {
             const AnimatorPair xy = animatorLerp(r->m_vFromPos, r->m_vToPos, p);
-            if constexpr (Plain) {
-                w->m_fX = xy[0];
-                w->m_fY = xy[1];
-            } else {
-                w->MoveTo(zu_vector2d(xy[0], xy[1]));
-            }
+            placeAt<Plain>(w, xy[0], xy[1]);
             break;
         }
         const float x = f.animateX == 1 ? r->m_vFromPos.x + p * (r->m_vToPos.x - r->m_vFromPos.x) : w->GetX();
         const float y = f.animateY == 1 ? r->m_vFromPos.y + p * (r->m_vToPos.y - r->m_vFromPos.y) : w->GetY();
-        if constexpr (Plain) {
-            w->m_fX = x;
-            w->m_fY = y;
-        } else {
-            w->MoveTo(zu_vector2d(x, y));
-        }
+        placeAt<Plain>(w, x, y);
         break;
     }
     case ANIM_SIZE: {
