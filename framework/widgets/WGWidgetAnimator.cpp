@@ -312,7 +312,7 @@ struct AnimatorFrame {
 // Places the widget at (x, y): its fields written directly when its setters
 // only store (Plain), else through MoveTo.
 template <bool Plain>
-inline void placeAt(WGWidget* w, float x, float y)
+[[gnu::always_inline]] inline void placeAt(WGWidget* w, float x, float y)
 {
     if constexpr (Plain) {
         w->m_fX = x;
