@@ -111,7 +111,10 @@ public:
 // read (one animation for several characters) comes from the disc once. A
 // memory file of that name that was there before is used and left alone; a
 // missing file holds nothing (its loads fail as before). The files are let
-// go in the reverse order, when no load has one of them open.
+// go in the reverse order, when no load has one of them open; as open handles
+// name memory files by their place in the table, a memory file installed
+// after them must be let go before the holder ends, or have no open handle
+// then.
 class WGHeldFiles {
 public:
     static constexpr int32_t kMaxFiles = 8;
