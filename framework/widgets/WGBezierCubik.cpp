@@ -43,7 +43,7 @@ T WGBezier<T>::GetPoint(int32_t i) const
 
 template <class T>
 WGBezierCubik<T>::WGBezierCubik()
-    : m_bLinear(0), m_iSegmentCount(0), m_iCubicCount(0), m_bFlatValid(1), m_pPrepared(nullptr),
+    : m_bLinear(0), m_iSegmentCount(0), m_iCubicCount(0), m_bFlatValid(1), m_pCubics(nullptr), m_pPrepared(nullptr),
       m_ppSegments(nullptr), m_pFlat(nullptr)
 {
     m_pSegments = new zu_xarraytemplate<WGBezier<T>*>();
@@ -66,6 +66,7 @@ WGBezierCubik<T>::~WGBezierCubik()
     m_pPreparedList->free();
     m_pPreparedList = nullptr;
     m_pPrepared = nullptr;
+    m_pCubics = nullptr;
 }
 
 template <class T>
@@ -91,6 +92,7 @@ void WGBezierCubik<T>::AddSegment(WGBezier<T>* segment)
     if (m_pPreparedList->getnbcell() != m_iSegmentCount) m_bFlatValid = 0;
     m_pPrepared = static_cast<typename WGBezierPoint<T>::Prepared*>(zu_xarray_getptrcell(m_pPreparedList->ptr));
     if (segment->m_iPointCount == kWGBezierMaxPoints) ++m_iCubicCount;
+    KeepCubics();
 }
 
 template <class T>
@@ -102,6 +104,7 @@ void WGBezierCubik<T>::SetFlatPoint(int32_t s, int32_t i, const T& point)
         if (m_pPrepared) WGBezierPoint<T>::Prepare(&m_pPrepared[s], m_pFlat + kWGBezierMaxPoints * s);
     }
     if (i == kWGBezierMaxPoints - 1) ++m_iCubicCount;
+    KeepCubics();
 }
 
 template class WGBezier<zu_vector3d>;

@@ -366,7 +366,7 @@ public:
     // linear; null otherwise. Good until the chain changes.
     const typename WGBezierPoint<T>::Prepared* GetPreparedCubics() const
     {
-        return m_iCubicCount == m_iSegmentCount && m_bFlatValid && !m_bLinear ? m_pPrepared : nullptr;
+        return m_bLinear ? nullptr : m_pCubics;
     }
 
     // Fields, in declared order.
@@ -379,11 +379,16 @@ private:
 
     // Point i of segment s changed in the segment: the same in the flat copy.
     void SetFlatPoint(int32_t s, int32_t i, const T& point);
+    // m_pCubics from the counts, the copy's state and m_pPrepared.
+    void KeepCubics()
+    {
+        m_pCubics = m_iSegmentCount > 0 && m_iCubicCount == m_iSegmentCount && m_bFlatValid ? m_pPrepared : nullptr;
+    }
 
     // What an evaluation looks at first lies beside m_bLinear, in the
     // bytes behind it (one cache line with it, where the fields below
     // would spread over two): the segment count, the cubic count, the flat
-    // copy's state and the prepared segments.
+    // copy's state and the prepared segments (m_pCubics).
     //
     // m_iSegmentCount: the count of the cells of m_pSegments as AddSegment
     // left them (m_ppSegments). m_iCubicCount counts the segments with four
@@ -393,6 +398,10 @@ private:
     int32_t m_iSegmentCount;
     int32_t m_iCubicCount;
     int32_t m_bFlatValid;
+    // m_pPrepared while every segment is a cubic and the flat copy is whole
+    // (kept so by AddSegment and SetFlatPoint), null otherwise: what an
+    // evaluation tests, in one field.
+    const typename WGBezierPoint<T>::Prepared* m_pCubics;
     // Each segment of the flat copy made ready for the construction
     // (WGBezierPoint<T>::Prepare), kept with it; m_pPrepared is the first
     // cell of m_pPreparedList.
@@ -431,8 +440,7 @@ inline T WGBezierCubik<T>::CalculateAt(int32_t k, float u) const
 {
     if (k < 0 || k >= m_iSegmentCount) return WGBezierPoint<T>::Zero();
     // Every segment a cubic: its points from the flat copy.
-    if (m_iCubicCount == m_iSegmentCount && m_bFlatValid && !m_bLinear)
-        return WGBezierPoint<T>::CubicPrepared(m_pPrepared[k], u);
+    if (const auto* cubics = GetPreparedCubics()) return WGBezierPoint<T>::CubicPrepared(cubics[k], u);
     const WGBezier<T>* segment = m_ppSegments[k];
     if (!segment) return WGBezierPoint<T>::Zero();
     if (m_bLinear) {

@@ -238,30 +238,89 @@ int32_t WGWidgetController::Update()
 
 namespace {
 
+// Where the progress falls on chains of n segments, kept for the count of
+// the last chain located (usually every chain's).
+struct WidgetControllerLocator {
+    float p;
+    int32_t located = -1, k = 0;
+    float u = 0.0f;
+    void locate(int32_t n)
+    {
+        if (n != located) {
+            WGBezier_Locate(p, n, &k, &u);
+            located = n;
+        }
+    }
+};
+
+// A record that is not the usual case (chains of different lengths or
+// without prepared cubics, a widget placed through its setters): each
+// chain with segments at the progress, through CalculateAt. Out of the
+// frame's loop, which keeps the usual case alone.
+__attribute__((noinline)) void widgetControllerPlaceRecord(WGWidgetController& self, WGWidgetControlStruct* record,
+                                                          WidgetControllerLocator& at)
+{
+    WGWidget* w = record->m_pWidget;
+    const int32_t nd = record->m_pDimensionCurve->GetSegmentCount();
+    const int32_t np = record->m_pPositionCurve->GetSegmentCount();
+    const int32_t nc = record->m_pColorCurve->GetSegmentCount();
+    if (nd > 0 && np > 0 && nc > 0 && nd == np && np == nc && WGImage_PlacesByFields(w)) {
+        // Three chains of one length on a widget whose setters only store:
+        // the same values into the same fields, in the setters' order.
+        at.locate(nd);
+        const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(at.k, at.u);
+        const zu_vector3d q = record->m_pPositionCurve->CalculateAt(at.k, at.u);
+        const Color c = record->m_pColorCurve->CalculateAt(at.k, at.u);
+        w->m_fWidth = d.x;
+        w->m_fHeight = d.y;
+        w->m_fX = self.m_fX + q.x - d.x * 0.5f;
+        w->m_fY = self.m_fY + q.y - d.y * 0.5f;
+        w->m_fZ = self.m_fZ + q.z;
+        w->m_Color = c;
+        return;
+    }
+    if (nd > 0) {
+        at.locate(nd);
+        const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(at.k, at.u);
+        w->SetWidth(d.x);
+        w->SetHeight(d.y);
+    }
+    if (const int32_t n = record->m_pPositionCurve->GetSegmentCount(); n > 0) {
+        at.locate(n);
+        const zu_vector3d q = record->m_pPositionCurve->CalculateAt(at.k, at.u);
+        w->SetX(self.m_fX + q.x - w->GetWidth() * 0.5f);
+        w->SetY(self.m_fY + q.y - w->GetHeight() * 0.5f);
+        w->SetZ(self.m_fZ + q.z);
+    }
+    if (const int32_t n = record->m_pColorCurve->GetSegmentCount(); n > 0) {
+        at.locate(n);
+        w->SetColor(record->m_pColorCurve->CalculateAt(at.k, at.u));
+    }
+}
+
 // The curves applied to every record of the controller (UpdateWidgets).
 // Built twice, for the baseline processor and for one with AVX2, picked at
 // load time: the same operations on the same lanes (no contraction, which
 // the build turns off everywhere), so the same bits, in fewer instructions.
+//
+// The loop keeps the usual record alone: three chains of one length, all
+// cubics made ready, on a widget whose setters only store. Its tests are
+// made together and decide one branch; any other record goes to
+// widgetControllerPlaceRecord, in its turn.
 __attribute__((target_clones("avx2", "default"))) void widgetControllerPlace(WGWidgetController& self)
 {
-    const float p = self.m_fProgress;
     // The records' cells, read once: placing a widget changes no record.
     const int32_t count = self.GetControlCount();
+    if (count <= 0) return;
     WGWidgetControlStruct* const* cells =
-        count > 0 ? static_cast<WGWidgetControlStruct* const*>(zu_xarray_getptrcell(self.m_pControls->ptr)) : nullptr;
-    // Where p falls depends on a chain's segment count only: found once for
-    // the count of the last chain evaluated (usually every chain's).
+        static_cast<WGWidgetControlStruct* const*>(zu_xarray_getptrcell(self.m_pControls->ptr));
+    if (!cells) return;
+    const float p = self.m_fProgress;
+    WidgetControllerLocator general{p};
+    // The usual records' segment and u, found for their chains' count.
     int32_t located = -1, k = 0;
-    float u = 0.0f;
     WGBezierLanes lanes = {0.0f, 0.0f, 0.0f, 0.0f};  // u in every lane
-    auto locate = [&](int32_t n) {
-        if (n != located) {
-            WGBezier_Locate(p, n, &k, &u);
-            lanes = WGBezierLanes{u, u, u, u};
-            located = n;
-        }
-    };
-    for (int32_t i = 0; cells && i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         // Each record, its chains and its widget are blocks of their own:
         // a record a few places ahead is fetched now, and the chains and
         // the widget (its class and its placing fields) of a nearer one.
@@ -279,59 +338,44 @@ __attribute__((target_clones("avx2", "default"))) void widgetControllerPlace(WGW
         WGWidgetControlStruct* record = cells[i];
         if (!record || !record->m_pWidget) continue;
         WGWidget* w = record->m_pWidget;
-        const int32_t nd = record->m_pDimensionCurve->GetSegmentCount();
-        const int32_t np = record->m_pPositionCurve->GetSegmentCount();
-        const int32_t nc = record->m_pColorCurve->GetSegmentCount();
-        if (nd > 0 && np > 0 && nc > 0 && nd == np && np == nc && WGImage_PlacesByFields(w)) {
-            // The usual case: three chains of one length on a widget whose
-            // setters only store. The same values into the same fields, in
-            // the setters' order.
-            locate(nd);
-            const auto* pd = record->m_pDimensionCurve->GetPreparedCubics();
-            const auto* pq = record->m_pPositionCurve->GetPreparedCubics();
-            const auto* pc = record->m_pColorCurve->GetPreparedCubics();
-            if (pd && pq && pc) {
-                // All three chains cubics made ready: the segment's
-                // construction straight from them (what CalculateAt runs).
-                const WGBezierLanes d = WGBezier_CubicPreparedLanes(pd[k], lanes);
-                const WGBezierLanes q = WGBezier_CubicPreparedLanes(pq[k], lanes);
-                const WGBezierIntLanes c = WGBezier_CubicPreparedColorLanes(pc[k], lanes);
-                w->m_fWidth = d[0];
-                w->m_fHeight = d[1];
-                w->m_fX = self.m_fX + q[0] - d[0] * 0.5f;
-                w->m_fY = self.m_fY + q[1] - d[1] * 0.5f;
-                w->m_fZ = self.m_fZ + q[2];
-                w->m_Color = Color{c[0], c[1], c[2], c[3]};
-                continue;
-            }
-            const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(k, u);
-            const zu_vector3d q = record->m_pPositionCurve->CalculateAt(k, u);
-            const Color c = record->m_pColorCurve->CalculateAt(k, u);
-            w->m_fWidth = d.x;
-            w->m_fHeight = d.y;
-            w->m_fX = self.m_fX + q.x - d.x * 0.5f;
-            w->m_fY = self.m_fY + q.y - d.y * 0.5f;
-            w->m_fZ = self.m_fZ + q.z;
-            w->m_Color = c;
+        const WGBezierCubik<zu_vector2d>* cd = record->m_pDimensionCurve;
+        const WGBezierCubik<zu_vector3d>* cq = record->m_pPositionCurve;
+        const WGBezierCubik<Color>* cc = record->m_pColorCurve;
+        const int32_t n = cd->GetSegmentCount();
+        const auto* pd = cd->GetPreparedCubics();
+        const auto* pq = cq->GetPreparedCubics();
+        const auto* pc = cc->GetPreparedCubics();
+        // Prepared cubics imply segments; the tests joined without
+        // branching on each.
+        const bool usual = (pd != nullptr) & (pq != nullptr) & (pc != nullptr) &
+                           (((n ^ cq->GetSegmentCount()) | (n ^ cc->GetSegmentCount())) == 0);
+        if (__builtin_expect(!usual || !WGImage_PlacesByFields(w), 0)) {
+            widgetControllerPlaceRecord(self, record, general);
             continue;
         }
-        if (const int32_t n = nd; n > 0) {
-            locate(n);
-            const zu_vector2d d = record->m_pDimensionCurve->CalculateAt(k, u);
-            w->SetWidth(d.x);
-            w->SetHeight(d.y);
+        if (n != located) {
+            float u;
+            WGBezier_Locate(p, n, &k, &u);
+            lanes = WGBezierLanes{u, u, u, u};
+            located = n;
         }
-        if (const int32_t n = record->m_pPositionCurve->GetSegmentCount(); n > 0) {
-            locate(n);
-            const zu_vector3d q = record->m_pPositionCurve->CalculateAt(k, u);
-            w->SetX(self.m_fX + q.x - w->GetWidth() * 0.5f);
-            w->SetY(self.m_fY + q.y - w->GetHeight() * 0.5f);
-            w->SetZ(self.m_fZ + q.z);
-        }
-        if (const int32_t n = record->m_pColorCurve->GetSegmentCount(); n > 0) {
-            locate(n);
-            w->SetColor(record->m_pColorCurve->CalculateAt(k, u));
-        }
+        // The segment's construction straight from the prepared cubics
+        // (what CalculateAt runs); the same values into the same fields
+        // as the setters.
+        const WGBezierLanes d = WGBezier_CubicPreparedLanes(pd[k], lanes);
+        const WGBezierLanes q = WGBezier_CubicPreparedLanes(pq[k], lanes);
+        const WGBezierIntLanes c = WGBezier_CubicPreparedColorLanes(pc[k], lanes);
+        // The place on all lanes at once: (origin + q) - half the size,
+        // the z lane less +0 (its value unchanged, to the bit).
+        const WGBezierLanes origin = {self.m_fX, self.m_fY, self.m_fZ, 0.0f};
+        const WGBezierLanes half = __builtin_shufflevector(d * 0.5f, WGBezierLanes{0.0f, 0.0f, 0.0f, 0.0f}, 0, 1, 4, 4);
+        const WGBezierLanes place = (origin + q) - half;
+        w->m_fWidth = d[0];
+        w->m_fHeight = d[1];
+        w->m_fX = place[0];
+        w->m_fY = place[1];
+        w->m_fZ = place[2];
+        w->m_Color = Color{c[0], c[1], c[2], c[3]};
     }
 }
 

@@ -8,6 +8,7 @@
 // chains placed in their order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -224,6 +225,14 @@ TEST_F(WGControllerTest, PreparedCubicsMatchTheConstruction)
         WGBezierCubik<zu_vector3d> positions;
         WGBezierCubik<zu_vector2d> sizes;
         WGBezierCubik<Color> colours;
+        // The chains offer their prepared cubics exactly while every segment
+        // they hold has its four points.
+        auto offered = [&](bool whole) {
+            EXPECT_EQ(positions.GetPreparedCubics() != nullptr, whole);
+            EXPECT_EQ(sizes.GetPreparedCubics() != nullptr, whole);
+            EXPECT_EQ(colours.GetPreparedCubics() != nullptr, whole);
+        };
+        offered(false);
         for (int32_t j = 0; j < c.segments; ++j) {
             auto* p = new WGBezier<zu_vector3d>();
             auto* d = new WGBezier<zu_vector2d>();
@@ -240,12 +249,14 @@ TEST_F(WGControllerTest, PreparedCubicsMatchTheConstruction)
                     sizes.AddSegment(d);
                     colours.AddSegment(k);
                 }
+                if (late) offered(i == 3);
             }
             if (!late) {
                 positions.AddSegment(p);
                 sizes.AddSegment(d);
                 colours.AddSegment(k);
             }
+            offered(true);
         }
         const auto* pp = positions.GetPreparedCubics();
         const auto* pd = sizes.GetPreparedCubics();
@@ -270,8 +281,22 @@ TEST_F(WGControllerTest, PreparedCubicsMatchTheConstruction)
         }
         sizes.m_bLinear = 1;
         EXPECT_EQ(sizes.GetPreparedCubics(), nullptr);
-        colours.AddSegment(segment<Color>({{1, 2, 3, 4}, {5, 6, 7, 8}}));
+        sizes.m_bLinear = 0;
+        EXPECT_EQ(sizes.GetPreparedCubics(), pd);
+        WGBezier<Color>* shortSegment = segment<Color>({{1, 2, 3, 4}, {5, 6, 7, 8}});
+        colours.AddSegment(shortSegment);
         EXPECT_EQ(colours.GetPreparedCubics(), nullptr);
+        shortSegment->AddPoint({9, 10, 11, 12});
+        EXPECT_EQ(colours.GetPreparedCubics(), nullptr);
+        shortSegment->AddPoint({13, 14, 15, 16});
+        // Whole again, the new segment's prepared cubic its construction.
+        const auto* whole = colours.GetPreparedCubics();
+        ASSERT_NE(whole, nullptr);
+        Color wc2[kWGBezierMaxPoints];
+        for (const float u : {0.0f, 0.3f, 1.0f}) {
+            const WGBezierIntLanes k = WGBezier_CubicPreparedColorLanes(whole[c.segments], WGBezierLanes{u, u, u, u});
+            EXPECT_EQ(bitsOf(Color{k[0], k[1], k[2], k[3]}), bitsOf(shortSegment->CalculatePosition(u, wc2))) << u;
+        }
     }
 }
 
@@ -563,19 +588,34 @@ TEST_F(WGControllerTest, FieldsWrittenDirectlyMatchTheSetters)
     }
 }
 
+// Chain k of a record at u as the plain road gives it: the step-by-step
+// construction in a caller's buffer, or for a linear chain the straight step
+// from the segment's first point to its last (the fourth at most).
+template <class T>
+T plainAt(const WGBezierCubik<T>* chain, int32_t k, float u)
+{
+    T work[kWGBezierMaxPoints];
+    const WGBezier<T>* s = chain->GetSegment(k);
+    if (!chain->m_bLinear) return s->CalculatePosition(u, work);
+    const int32_t last = std::min(s->GetPointCount(), kWGBezierMaxPoints) - 1;
+    return WGBezierPoint<T>::Step(s->GetPoint(0), s->GetPoint(last), u);
+}
+
 // Many records in one frame, the plain images' usual records mixed with
 // chains of other lengths (the segment and u found again), a record without
 // colour (placed through the setters' road), an image placed through its
-// setters and one image driven by two records (the later one wins): every
-// widget ends each frame where the step-by-step construction of its last
-// record puts it, to the bit.
+// setters, one image driven by two records (the later one wins), chains of
+// one length of which one is linear or has a segment short of its points,
+// and a usual record whose position chain turns linear for a while between
+// frames: every widget ends each frame where the step-by-step construction
+// of its last record puts it, to the bit.
 TEST_F(WGControllerTest, ManyRecordsPlacedInTheirOrder)
 {
     ASSERT_NE(build({{"Controller_3_WidgetCount", "0"}, {"Controller_3_Type", "2"}, {"Controller_3_TimeFactor", "0.7"}}),
               nullptr);
     std::mt19937 rng(17);
     auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    constexpr int32_t kImages = 9;
+    constexpr int32_t kImages = 11;
     std::vector<std::unique_ptr<WGImage>> images;
     for (int32_t i = 0; i < kImages; ++i) {
         images.push_back(i == 4 ? std::make_unique<WGSetterImage>() : std::make_unique<WGImage>());
@@ -584,9 +624,10 @@ TEST_F(WGControllerTest, ManyRecordsPlacedInTheirOrder)
         ASSERT_EQ(images.back()->Create(&d), 1);
     }
     // Record r drives image owner[r] with chains of segs[r] segments (no
-    // colour for record 6).
-    const int32_t owner[] = {0, 1, 2, 3, 4, 5, 6, 7, 2, 8, 0};
-    const int32_t segs[] = {3, 3, 3, 2, 3, 2, 3, 3, 3, 1, 3};
+    // colour for record 6, a linear size chain for record 11, a colour
+    // segment of three points for record 12).
+    const int32_t owner[] = {0, 1, 2, 3, 4, 5, 6, 7, 2, 8, 0, 9, 10};
+    const int32_t segs[] = {3, 3, 3, 2, 3, 2, 3, 3, 3, 1, 3, 3, 2};
     std::vector<WGWidgetControlStruct*> records;
     for (size_t r = 0; r < std::size(owner); ++r) {
         auto* record = new WGWidgetControlStruct();
@@ -598,7 +639,9 @@ TEST_F(WGControllerTest, ManyRecordsPlacedInTheirOrder)
             for (int32_t k = 0; k < 4; ++k) {
                 p->AddPoint(zu_vector3d(uni(-300, 300), uni(-300, 300), uni(-50, 50)));
                 d->AddPoint(zu_vector2d(uni(0, 120), uni(0, 120)));
-                c->AddPoint(Color{int32_t(rng() % 256), int32_t(rng() % 256), int32_t(rng() % 256), int32_t(rng() % 256)});
+                if (r != 12 || j != 1 || k < 3)
+                    c->AddPoint(
+                        Color{int32_t(rng() % 256), int32_t(rng() % 256), int32_t(rng() % 256), int32_t(rng() % 256)});
             }
             record->m_pPositionCurve->AddSegment(p);
             record->m_pDimensionCurve->AddSegment(d);
@@ -607,11 +650,14 @@ TEST_F(WGControllerTest, ManyRecordsPlacedInTheirOrder)
             else
                 delete c;
         }
+        if (r == 11) record->m_pDimensionCurve->m_bLinear = 1;
         controller->m_pControls->add(record);
         records.push_back(record);
     }
     for (int32_t f = 0; f < 200; ++f) {
         zu_sys::forcetimer(uni(1.0f, 60.0f));
+        // Record 0's position chain is linear from frame 80 to frame 139.
+        records[0]->m_pPositionCurve->m_bLinear = f >= 80 && f < 140 ? 1 : 0;
         controller->Update();
         struct Expect {
             float v[5];
@@ -627,18 +673,15 @@ TEST_F(WGControllerTest, ManyRecordsPlacedInTheirOrder)
             int32_t k = 0;
             float u = 0.0f;
             WGBezier_Locate(controller->GetProgress(), segs[r], &k, &u);
-            zu_vector3d wp[kWGBezierMaxPoints];
-            zu_vector2d wd[kWGBezierMaxPoints];
-            Color wc[kWGBezierMaxPoints];
-            const zu_vector2d pd = records[r]->m_pDimensionCurve->GetSegment(k)->CalculatePosition(u, wd);
-            const zu_vector3d pq = records[r]->m_pPositionCurve->GetSegment(k)->CalculatePosition(u, wp);
+            const zu_vector2d pd = plainAt(records[r]->m_pDimensionCurve, k, u);
+            const zu_vector3d pq = plainAt(records[r]->m_pPositionCurve, k, u);
             Expect& e = expect[size_t(owner[r])];
             e.v[0] = controller->GetX() + pq.x - pd.x * 0.5f;
             e.v[1] = controller->GetY() + pq.y - pd.y * 0.5f;
             e.v[2] = controller->GetZIndex() + pq.z;
             e.v[3] = pd.x;
             e.v[4] = pd.y;
-            if (r != 6) e.c = records[r]->m_pColorCurve->GetSegment(k)->CalculatePosition(u, wc);
+            if (r != 6) e.c = plainAt(records[r]->m_pColorCurve, k, u);
             seen[size_t(owner[r])] = true;
         }
         for (int32_t i = 0; i < kImages; ++i) {
