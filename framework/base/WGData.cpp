@@ -1,5 +1,6 @@
 #include "WGData.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -154,16 +155,24 @@ int32_t WGFieldData::BuildKey(const char* name, char* out) const
 {
     out[0] = 0;
     if (!name) return 0;
+    // prefix, index and name, or the name alone under the root; a key that
+    // does not fit (with its terminator) is none. Built by hand: every
+    // attribute read makes one.
     const char* prefix = m_sPrefix.getstrbuffer();
-    int written;
-    if (prefix[0])
-        written = std::snprintf(out, size_t(kWGNameSize), "%s%d%s", prefix, int(m_iIndex), name);
-    else
-        written = std::snprintf(out, size_t(kWGNameSize), "%s", name);
-    if (written < 0 || written >= kWGNameSize) {
+    char index[16];
+    size_t prefixLength = 0, indexLength = 0;
+    if (prefix[0]) {
+        prefixLength = std::strlen(prefix);
+        indexLength = size_t(std::to_chars(index, index + sizeof index, int(m_iIndex)).ptr - index);
+    }
+    const size_t nameLength = std::strlen(name);
+    if (prefixLength + indexLength + nameLength >= size_t(kWGNameSize)) {
         out[0] = 0;
         return 0;
     }
+    std::memcpy(out, prefix, prefixLength);
+    std::memcpy(out + prefixLength, index, indexLength);
+    std::memcpy(out + prefixLength + indexLength, name, nameLength + 1);
     return 1;
 }
 

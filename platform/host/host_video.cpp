@@ -8,7 +8,7 @@
 #include <deque>
 #include <thread>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <zlib.h>
 
 #include "host/host_clock.h"
@@ -65,6 +65,14 @@ struct VideoState {
     struct CopyTarget {
         const uint16_t* buffer = nullptr;
         size_t bytes = 0;
+        // The last display copy into the target wrote one value into every
+        // pixel it wrote: at flatAt, rows flatRows of flatStride pixels,
+        // columns below flatWidth, each flatValue. Null when unknown.
+        const uint16_t* flatAt = nullptr;
+        int32_t flatStride = 0;
+        int32_t flatRows = 0;
+        int32_t flatWidth = 0;
+        uint16_t flatValue = 0;
     };
     CopyTarget copyTargets[kCopyTargets];
     // The last frame still in the copy target it was shown from, not yet in
@@ -124,6 +132,80 @@ void copyRowStreaming(uint8_t* dst, const uint8_t* src, size_t n)
     if (i < n) std::memcpy(dst + i, src + i, n - i);
 }
 
+// copyRowStreaming that also reports whether every pixel copied is v (n
+// even, dst 2-byte aligned, so the 16-byte blocks hold whole pixels).
+bool copyRowStreamingIs(uint8_t* dst, const uint8_t* src, size_t n, uint16_t v)
+{
+    uint16_t diff = 0;
+    size_t i = 0;
+    const size_t head = std::min<size_t>((16 - (reinterpret_cast<uintptr_t>(dst) & 15)) & 15, n);
+    for (; i < head; i += 2) {
+        uint16_t p;
+        std::memcpy(&p, src + i, 2);
+        std::memcpy(dst + i, &p, 2);
+        diff |= uint16_t(p ^ v);
+    }
+    const __m128i vv = _mm_set1_epi16(static_cast<short>(v));
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        acc = _mm_or_si128(acc, _mm_xor_si128(x, vv));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), x);
+    }
+    for (; i < n; i += 2) {
+        uint16_t p;
+        std::memcpy(&p, src + i, 2);
+        std::memcpy(dst + i, &p, 2);
+        diff |= uint16_t(p ^ v);
+    }
+    return diff == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(acc, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// rowIs on 32-byte vectors, for processors that have them.
+__attribute__((target("avx2"))) bool rowIsAvx2(const uint8_t* src, size_t n, uint16_t v)
+{
+    const __m256i vv = _mm256_set1_epi16(static_cast<short>(v));
+    size_t i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m256i a = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), vv);
+        const __m256i b = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 32)), vv);
+        const __m256i c = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 64)), vv);
+        const __m256i d = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 96)), vv);
+        if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_or_si256(a, b)) ||
+            !_mm256_testz_si256(_mm256_or_si256(c, d), _mm256_or_si256(c, d)))
+            return false;
+    }
+    for (; i + 2 <= n; i += 2) {
+        uint16_t p;
+        std::memcpy(&p, src + i, 2);
+        if (p != v) return false;
+    }
+    return true;
+}
+
+// Whether the n bytes (whole pixels) at src all hold pixel v.
+bool rowIs(const uint8_t* src, size_t n, uint16_t v)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return rowIsAvx2(src, n, v);
+    const __m128i vv = _mm_set1_epi16(static_cast<short>(v));
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), vv);
+        const __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16)), vv);
+        const __m128i c = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32)), vv);
+        const __m128i d = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48)), vv);
+        const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return false;
+    }
+    for (; i + 2 <= n; i += 2) {
+        uint16_t p;
+        std::memcpy(&p, src + i, 2);
+        if (p != v) return false;
+    }
+    return true;
+}
+
 // Display row y of a copy: source row sy of the EFB from column x0 to w.
 void copyEfbRow(uint16_t* __restrict dst, int32_t sy, int32_t x0, int32_t w)
 {
@@ -165,16 +247,26 @@ bool meetsPending(const void* p, size_t bytes)
     return a < b + s_video.pendingBytes && b < a + bytes;
 }
 
-// Whether w x h pixels of stride rows at p lie inside one copy target.
-bool insideCopyTarget(const uint16_t* p, size_t bytes)
+// The copy target holding bytes bytes at p, or null.
+VideoState::CopyTarget* copyTargetHolding(const uint16_t* p, size_t bytes)
 {
     const auto a = reinterpret_cast<uintptr_t>(p);
-    for (const VideoState::CopyTarget& t : s_video.copyTargets) {
+    for (VideoState::CopyTarget& t : s_video.copyTargets) {
         if (!t.buffer) continue;
         const auto b = reinterpret_cast<uintptr_t>(t.buffer);
-        if (a >= b && bytes <= t.bytes && a - b <= t.bytes - bytes) return true;
+        if (a >= b && bytes <= t.bytes && a - b <= t.bytes - bytes) return &t;
     }
-    return false;
+    return nullptr;
+}
+
+// A copy wrote [p, p + bytes): what the targets it meets hold is no longer known.
+void forgetFlatTargets(const uint16_t* p, size_t bytes)
+{
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    for (VideoState::CopyTarget& t : s_video.copyTargets) {
+        const auto b = reinterpret_cast<uintptr_t>(t.buffer);
+        if (t.buffer && a < b + t.bytes && b < a + bytes) t.flatAt = nullptr;
+    }
 }
 
 // The last frame's RGB bytes, expanded from its pixels on first demand.
@@ -219,7 +311,7 @@ void recordFrame()
     s_video.pending = nullptr;
     if (s_video.black) {
         s_video.shot.assign(size_t(w) * size_t(h), uint16_t(0));
-    } else if (insideCopyTarget(s_video.shown, extent)) {
+    } else if (copyTargetHolding(s_video.shown, extent)) {
         s_video.pending = s_video.shown;
         s_video.pendingStride = stride;
         s_video.pendingBytes = extent;
@@ -425,11 +517,6 @@ void gfxCopyDisplay(uint16_t* destination, bool clear) { gfxFlush565(nullptr, 0,
 
 void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t* destination, bool clear)
 {
-    // A copy over the frame the sink still reads from its buffer: the sink
-    // takes the frame first.
-    if (destination && s_video.copyDstHeight > 0 &&
-        meetsPending(destination, size_t(displayStride(s_video.copyWidth)) * size_t(s_video.copyDstHeight) * 2))
-        keepPending();
     // The screen's pixels that land in the EFB: rows below ph, columns below pw.
     const int32_t pw = screen ? std::clamp(width, 0, s_video.efbWidth) : 0;
     const int32_t ph = screen && width > 0 ? std::clamp(height, 0, s_video.efbHeight) : 0;
@@ -443,24 +530,70 @@ void gfxFlush565(const uint8_t* screen, int32_t width, int32_t height, uint16_t*
     const int32_t w = std::min(s_video.copyWidth, s_video.efbWidth);
     const int32_t sh = std::min(s_video.copySrcHeight, s_video.efbHeight);
     const int32_t dh = s_video.copyDstHeight;
-    if (destination && w > 0 && sh > 0) {
+    if (destination && w > 0 && sh > 0 && dh > 0) {
         const int32_t stride = displayStride(s_video.copyWidth);
-        for (int32_t y = 0; y < dh; ++y) {
-            const int32_t sy = static_cast<int32_t>(int64_t(y) * sh / dh);
-            uint16_t* __restrict dst = destination + size_t(y) * size_t(stride);
-            int32_t x0 = 0;
-            if (sy < ph) {
-                // A pixel written from the screen comes back as the same
-                // 16-bit value (the 8-bit channels keep the 5 and 6 bits).
-                static_assert(std::endian::native == std::endian::little);
-                x0 = std::min(w, pw);
-                copyRowStreaming(reinterpret_cast<uint8_t*>(dst), screen + 2 * size_t(width) * size_t(sy),
-                                 size_t(x0) * 2);
+        const size_t extent = (size_t(stride) * size_t(dh - 1) + size_t(w)) * sizeof(uint16_t);
+        VideoState::CopyTarget* target = copyTargetHolding(destination, extent);
+        // Source row of display row y, and the columns below x0 that come
+        // from the screen (the rest from the EFB).
+        auto sourceRow = [&](int32_t y) { return static_cast<int32_t>(int64_t(y) * sh / dh); };
+        auto screenColumns = [&](int32_t sy) { return sy < ph ? std::min(w, pw) : 0; };
+        // Rows below from already hold what the copy would write: the last
+        // copy into this target wrote one value into every pixel of the same
+        // rows and columns (only the display copies write a target), and
+        // these rows' sources hold that value too. They are left as they are.
+        int32_t from = 0;
+        uint16_t value = 0;
+        if (target && target->flatAt == destination && target->flatStride == stride && target->flatRows == dh &&
+            target->flatWidth == w) {
+            value = target->flatValue;
+            const bool efbIs = s_video.efbFlat && argbTo565(s_video.efbFlatArgb) == value;
+            for (; from < dh; ++from) {
+                const int32_t sy = sourceRow(from), x0 = screenColumns(sy);
+                if (x0 > 0 && !rowIs(screen + 2 * size_t(width) * size_t(sy), size_t(x0) * 2, value)) break;
+                if (x0 < w && !efbIs) break;
             }
-            copyEfbRow(dst, sy, x0, w);
         }
-        // The streamed stores are seen before anything that follows.
-        _mm_sfence();
+        if (from < dh) {
+            // A copy over the frame the sink still reads from its buffer: the
+            // sink takes the frame first.
+            if (meetsPending(destination, size_t(stride) * size_t(dh) * 2)) keepPending();
+            // Whether every pixel written is one value (the rows skipped hold it).
+            bool flat = true;
+            if (from == 0) {
+                const int32_t x0 = screenColumns(sourceRow(0));
+                if (x0 > 0) std::memcpy(&value, screen + 2 * size_t(width) * size_t(sourceRow(0)), 2);
+                else if (s_video.efbFlat) value = argbTo565(s_video.efbFlatArgb);
+                else flat = false;
+            }
+            const bool efbIs = s_video.efbFlat && argbTo565(s_video.efbFlatArgb) == value;
+            for (int32_t y = from; y < dh; ++y) {
+                const int32_t sy = sourceRow(y);
+                uint16_t* __restrict dst = destination + size_t(y) * size_t(stride);
+                const int32_t x0 = screenColumns(sy);
+                if (x0 > 0) {
+                    // A pixel written from the screen comes back as the same
+                    // 16-bit value (the 8-bit channels keep the 5 and 6 bits).
+                    static_assert(std::endian::native == std::endian::little);
+                    const uint8_t* src = screen + 2 * size_t(width) * size_t(sy);
+                    if (flat) flat = copyRowStreamingIs(reinterpret_cast<uint8_t*>(dst), src, size_t(x0) * 2, value);
+                    else copyRowStreaming(reinterpret_cast<uint8_t*>(dst), src, size_t(x0) * 2);
+                }
+                if (x0 < w) flat = flat && efbIs;
+                copyEfbRow(dst, sy, x0, w);
+            }
+            // The streamed stores are seen before anything that follows.
+            _mm_sfence();
+            // What the targets this copy wrote now hold.
+            forgetFlatTargets(destination, size_t(stride) * size_t(dh) * 2);
+            if (target && flat) {
+                target->flatAt = destination;
+                target->flatStride = stride;
+                target->flatRows = dh;
+                target->flatWidth = w;
+                target->flatValue = value;
+            }
+        }
     }
     if (clear) {
         // The colours are left flat: filled when next poked or drawn into.

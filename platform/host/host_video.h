@@ -49,6 +49,8 @@ void videoSetNextBuffer(const uint16_t* buffer);
 // would change it, instead of being copied at its flush. Whoever owns the
 // buffer removes it before writing it otherwise or freeing it. False when
 // four are already registered (the buffer is then treated as any other).
+// A copy into a target leaves alone the rows that already hold what it
+// would write when the last copy there wrote one value into every pixel.
 bool videoAddCopyTarget(const uint16_t* buffer, size_t bytes);
 void videoRemoveCopyTarget(const uint16_t* buffer);
 // Makes the pending buffer the one on screen: the sink records a frame.

@@ -97,6 +97,18 @@ TEST_F(WGDataTest, KeySchemeTable)
     ASSERT_EQ(anims->NextSiblingElement(), anims);
     EXPECT_EQ(text(anims, "name"), "Out");
     EXPECT_EQ(anims->NextSiblingElement(), nullptr);
+    // A key fits with its terminator in kWGNameSize bytes, or is none (empty).
+    const std::string rootName(kWGNameSize - 1, 'k');
+    ASSERT_TRUE(rootview->BuildKey(rootName.c_str(), key));
+    EXPECT_EQ(std::string(key), rootName);
+    EXPECT_FALSE(rootview->BuildKey((rootName + "k").c_str(), key));
+    EXPECT_STREQ(key, "");
+    const std::string elementName(kWGNameSize - 1 - std::strlen("object2"), 'e');
+    ASSERT_TRUE(static_cast<WGFieldData*>(objects)->BuildKey(elementName.c_str(), key));
+    EXPECT_EQ(std::string(key), "object2" + elementName);
+    EXPECT_FALSE(static_cast<WGFieldData*>(objects)->BuildKey((elementName + "e").c_str(), key));
+    EXPECT_STREQ(key, "");
+    EXPECT_FALSE(rootview->BuildKey(nullptr, key));
 
     struct Case {
         const char* key;  // as written in the file

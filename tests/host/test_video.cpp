@@ -265,6 +265,92 @@ TEST_F(HostVideo, CopyTargetsGiveTheFrameOfTheFlush)
     EXPECT_FALSE(host::videoAddCopyTarget(spare.data(), 0));
 }
 
+// A copy into a copy target whose pixels the last copy left all one value
+// leaves alone the rows whose sources hold that value too. On random steps
+// over two targets (screens of one value with a pixel changed at a random
+// place or not at all, copies with and without the clear, an EFB poked or
+// left flat, other copy sizes, a copy into a shifted place inside a target,
+// a buffer taken out of the targets and written by its owner), every
+// target holds after each copy what a plain copy computes from the screen
+// and the EFB as they were before it.
+TEST_F(HostVideo, CopiesOfOneValueLeaveTheSameRows)
+{
+    uint32_t seed = 23;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (const int32_t w : {20, 32, 45}) {
+        const int32_t h = 7, stride = host::displayStride(w);
+        host::videoReset();
+        host::videoConfigure(w, h);
+        host::videoSetBlack(false);
+        host::gfxSetEfbSize(w, h);
+        // Room for the tallest copy (2h rows) one row into the buffer.
+        std::vector<uint16_t> buffers[2] = {std::vector<uint16_t>(size_t(stride) * (2 * h + 1)),
+                                            std::vector<uint16_t>(size_t(stride) * (2 * h + 1))};
+        bool targets[2] = {true, true};
+        for (std::vector<uint16_t>& b : buffers)
+            ASSERT_TRUE(host::videoAddCopyTarget(b.data(), b.size() * sizeof(uint16_t)));
+        std::vector<uint8_t> screen(size_t(w) * h * 2);
+        const uint16_t values[] = {0x0000, 0xFFFF, 0x1234, 0x3412};
+        int32_t cw = w, csh = h, cdh = h;
+        for (int step = 0; step < 600; ++step) {
+            SCOPED_TRACE(testing::Message() << "w " << w << " step " << step);
+            const uint16_t v = values[next() % 4];
+            for (size_t i = 0; i < screen.size(); i += 2) std::memcpy(&screen[i], &v, 2);
+            if (next() % 3 == 0) screen[next() % screen.size()] ^= uint8_t(1 + next() % 255);
+            const uint32_t what = next() % 16;
+            if (what == 0) {
+                host::gfxPokeArgb(int32_t(next() % uint32_t(w)), int32_t(next() % h), next() | 0xFF000000u);
+            } else if (what == 1) {
+                host::gfxSetCopyClear(next() % 2 ? 0xFF000000u : 0xFFF8FCF8u, 0xFFFFFF);
+            } else if (what == 2) {
+                // Another copy size now and then; mostly the screen's.
+                cw = next() % 4 == 0 ? 1 + int32_t(next() % uint32_t(w)) : w;
+                csh = next() % 4 == 0 ? 1 + int32_t(next() % h) : h;
+                cdh = next() % 4 == 0 ? 1 + int32_t(next() % (2 * h)) : h;
+            } else if (what == 3) {
+                // The owner takes a buffer out of the targets and writes it, or
+                // gives it back.
+                const int32_t b = int32_t(next() % 2);
+                if (targets[b]) {
+                    host::videoRemoveCopyTarget(buffers[b].data());
+                    buffers[b][next() % buffers[b].size()] ^= uint16_t(1 + next() % 0xFFFF);
+                } else {
+                    ASSERT_TRUE(host::videoAddCopyTarget(buffers[b].data(), buffers[b].size() * sizeof(uint16_t)));
+                }
+                targets[b] = !targets[b];
+            }
+            host::gfxSetDisplayCopy(cw, csh, cdh);
+            const int32_t b = int32_t(next() % 2);
+            // Mostly at the buffer's start, as the driver copies; now and then
+            // a row further in.
+            uint16_t* dst = buffers[b].data() + (next() % 8 == 0 ? size_t(stride) : 0);
+            const bool clear = next() % 4 != 0;
+            const bool withScreen = next() % 8 != 0;
+            // What a plain copy writes: the screen where it lands in the EFB,
+            // the EFB elsewhere.
+            std::vector<uint16_t> want = buffers[b];
+            const size_t at = size_t(dst - buffers[b].data());
+            const int32_t cs = host::displayStride(cw);
+            for (int32_t y = 0; y < cdh; ++y) {
+                const int32_t sy = int32_t(int64_t(y) * csh / cdh);
+                for (int32_t x = 0; x < cw; ++x) {
+                    uint16_t p;
+                    if (withScreen && sy < h) {
+                        std::memcpy(&p, &screen[2 * (size_t(sy) * size_t(w) + size_t(x))], 2);
+                    } else {
+                        const uint32_t argb = host::gfxPeekArgb(x, sy);
+                        p = uint16_t((((argb >> 16) & 0xFF) >> 3) << 11 | (((argb >> 8) & 0xFF) >> 2) << 5 |
+                                     ((argb & 0xFF) >> 3));
+                    }
+                    want[at + size_t(y) * size_t(cs) + size_t(x)] = p;
+                }
+            }
+            host::gfxFlush565(withScreen ? screen.data() : nullptr, w, h, dst, clear);
+            ASSERT_EQ(buffers[b], want) << "buffer " << b << " clear " << clear << " screen " << withScreen;
+        }
+    }
+}
+
 // A row of 16-bit pixels lands as the pixel-by-pixel pokes would put it.
 TEST_F(HostVideo, RowPokesMatchPixelPokes)
 {

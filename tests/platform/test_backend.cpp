@@ -11,6 +11,7 @@
 #include "ktx3_wii.h"
 #include "zu_bitmap.h"
 #include "zu_driver.h"
+#include "zu_dsp.h"
 #include "zu_lowmem.h"
 #include "zu_mem.h"
 #include "zu_screen.h"
@@ -271,6 +272,73 @@ TEST_F(Backend, FlushWidensTheScreenChannels)
     // The 3D flush presents the (cleared) embedded frame buffer: black.
     zu_driver_screenflush3d();
     EXPECT_EQ(sinkPixel(0, 0)[2], 0);
+    stopExpecting(host::kHaltStop);
+}
+
+// A screen of one colour presented into a display buffer that already
+// holds it is not copied again; a screen written by any of its writers
+// between two presents is presented anew: the drawing primitives, a write
+// through the buffer's pointer (as the 3D renderer, the video player or a
+// script makes), the 3D present of the embedded frame buffer drawn into,
+// and a display copy into the buffer.
+TEST_F(Backend, ScreenWrittenBetweenPresentsIsPresentedAnew)
+{
+    boot();
+    zu_screen_setmode(640, 528, 16, -1, "");
+    auto* screen = static_cast<uint8_t*>(zu_screen_getbuffer());
+    ASSERT_NE(screen, nullptr);
+    // Both display buffers hold the black screen.
+    zu_driver_screenflush2d();
+    zu_driver_screenflush2d();
+    const std::vector<uint8_t> black = expectedFrame();
+    EXPECT_EQ(host::sinkLastFrame(), black);
+    // Every present of the screen after a write shows it; the one after
+    // shows it from the other display buffer, then the screen is black again.
+    auto presentsAnew = [&](const char* writer) {
+        SCOPED_TRACE(writer);
+        const std::vector<uint8_t> want = expectedFrame();
+        EXPECT_NE(want, black);
+        zu_driver_screenflush2d();
+        EXPECT_EQ(host::sinkLastFrame(), want);
+        zu_driver_screenflush2d();
+        EXPECT_EQ(host::sinkLastFrame(), want);
+        zu_screen_clear();
+        zu_driver_screenflush2d();
+        EXPECT_EQ(host::sinkLastFrame(), black);
+        zu_driver_screenflush2d();
+        EXPECT_EQ(host::sinkLastFrame(), black);
+    };
+    zu_screen_drawbox(639, 527, 1, 1, 255, 255, 255, 255, 0, 255, 255, 255, 255);  // the last pixel
+    presentsAnew("primitive");
+    zu_screen_drawbox(0, 0, 1, 1, 255, 0, 0, 255, 0, 255, 255, 255, 255);  // the first pixel
+    presentsAnew("primitive, first pixel");
+    zu_dsp_fill(screen + 2 * 640 * 300, 0x5A5A5A5A, 64);
+    presentsAnew("pointer");
+    // The whole screen one other colour, then back.
+    zu_screen_drawbox(0, 0, 640, 528, 255, 255, 255, 255, 0, 255, 255, 255, 255);
+    presentsAnew("one other colour");
+
+    // A 3D frame drawn into the embedded frame buffer lands in the display
+    // buffer the next 2D present of the black screen goes into.
+    host::gfxPokeArgb(10, 10, 0xFFFFFFFFu);
+    zu_driver_screenflush3d();
+    EXPECT_EQ(sinkPixel(10, 10)[0], 0xF8);
+    zu_driver_screenflush2d();
+    EXPECT_EQ(host::sinkLastFrame(), black);
+    zu_driver_screenflush2d();
+    EXPECT_EQ(host::sinkLastFrame(), black);
+    // A display copy into the buffer not shown, then a present of the black
+    // screen into it.
+    void* const buffer1 = zu_screen_getmodebuffer1(0);
+    void* const buffer2 = zu_screen_getmodebuffer2(0);
+    auto* notShown = static_cast<uint16_t*>(host::videoShownBuffer() == buffer1 ? buffer2 : buffer1);
+    host::gfxPokeArgb(20, 20, 0xFFFFFFFFu);
+    host::gfxCopyDisplay(notShown, true);
+    EXPECT_EQ(notShown[20 * host::displayStride(640) + 20], 0xFFFF);
+    zu_driver_screenflush2d();
+    EXPECT_EQ(host::videoShownBuffer(), notShown);
+    EXPECT_EQ(host::sinkLastFrame(), black);
+    EXPECT_EQ(notShown[20 * host::displayStride(640) + 20], 0);
     stopExpecting(host::kHaltStop);
 }
 
