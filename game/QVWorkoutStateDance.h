@@ -262,6 +262,8 @@ public:
     float m_afPauseFlagX[4];
     MoveCount m_aMoveCounts[kPlayers];
     int32_t m_iNbMovesChecked;
+    // The sounds of player 1's ratings (bad, OK, perfect), held between moves.
+    WGHeldSound m_aRatingSounds[RATING_PERFECT + 1];
     int32_t m_iMinutes;
     int32_t m_iSeconds;
     WGTimer* m_pTotalTimer;

@@ -136,7 +136,8 @@ int32_t QVWorkoutStateDance::CheckMovements()
 
     // 2. Player 1, voiced.
     const eRating first = qvDanceScoreRate(m_aDetectors[kCoachDetector], m_aDetectors[0]);
-    zu_singleton<WGSoundManager>::getinstance()->PlaySound(kQVDanceScoreSounds[first], 0, 0, 1.0f, nullptr, 0.0f);
+    zu_singleton<WGSoundManager>::getinstance()->PlayHeldSound(m_aRatingSounds[first], kQVDanceScoreSounds[first], 0, 0,
+                                                               1.0f, nullptr, 0.0f);
     apply(0, first);
 
     // 3. Player 2, silent: the second remote, or the guest by chance. The

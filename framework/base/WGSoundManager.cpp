@@ -1,5 +1,6 @@
 #include "WGSoundManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "WGContext.h"
@@ -86,7 +87,15 @@ WGSoundData::WGSoundData()
 {
 }
 
-WGSoundManager::WGSoundManager() : m_pSounds(new zu_xarraytemplate<WGSoundData*>()) {}
+WGSoundManager::WGSoundManager() : m_pSounds(new zu_xarraytemplate<WGSoundData*>()) { NewEpoch(); }
+
+void WGSoundManager::NewEpoch()
+{
+    // Counted across managers: a hold taken from a manager since deleted
+    // matches no later one, wherever it is allocated.
+    static uint64_t epochs = 0;
+    m_uEpoch = ++epochs;
+}
 
 WGSoundManager::~WGSoundManager()
 {
@@ -162,6 +171,7 @@ void WGSoundManager::LoadSoundsFromFile(const char* file)
         sound->m_aVariantFound.assign(size_t(sound->m_pVariants->getnbcell()), 0);
         m_pSounds->add(sound);
         for (Found& f : m_aFound) f = Found{};
+        NewEpoch();
     }
     delete data;
 }
@@ -188,7 +198,25 @@ void WGSoundManager::PlaySound(const char* name, int32_t loop, int32_t followGam
     // The sound of that name (one at most): its fade-out is dropped, and it
     // plays if it has a file.
     WGSoundData* sound = GetSoundData(name);
-    if (!sound) return;
+    if (sound) PlayFound(sound, loop, followGameSpeed, volume, position, delay);
+}
+
+void WGSoundManager::PlayHeldSound(WGHeldSound& held, const char* name, int32_t loop, int32_t followGameSpeed,
+                                   float volume, zu_vector3d* position, float delay)
+{
+    // The list holds the same sounds, under the same names, until its epoch
+    // changes: the held answer is the lookup's (null for "null" and for a
+    // name the list does not hold).
+    if (held.epoch != m_uEpoch) {
+        held.sound = name && std::strcmp(name, "null") != 0 ? GetSoundData(name) : nullptr;
+        held.epoch = m_uEpoch;
+    }
+    if (held.sound) PlayFound(held.sound, loop, followGameSpeed, volume, position, delay);
+}
+
+void WGSoundManager::PlayFound(WGSoundData* sound, int32_t loop, int32_t followGameSpeed, float volume,
+                               zu_vector3d* position, float delay)
+{
     if (sound->m_pFadeOutTimer) {
         sound->m_iCurrentVolume = sound->m_iBaseVolume;
         deleteTimer(sound->m_pFadeOutTimer);
@@ -199,13 +227,19 @@ void WGSoundManager::PlaySound(const char* name, int32_t loop, int32_t followGam
     const int32_t chosen = zu_sys::getsegmentrandom(0, variants - 1);
     zu_string* variant = (*sound->m_pVariants)[chosen];
     if (!variant) return;
-    // The file's size is asked of the disc until it is found with bytes.
-    uint8_t* found = chosen >= 0 && size_t(chosen) < sound->m_aVariantFound.size()
-                         ? &sound->m_aVariantFound[size_t(chosen)]
-                         : nullptr;
-    if (!found || !*found) {
-        if (zu_file::getsize(variant->getstrbuffer()) < 1) return;
-        if (found) *found = 1;
+    // The file's size is asked of the disc until it is found with bytes;
+    // once every variant was, their flags are not read again.
+    if (!sound->m_bAllVariantsFound) {
+        uint8_t* found = chosen >= 0 && size_t(chosen) < sound->m_aVariantFound.size()
+                             ? &sound->m_aVariantFound[size_t(chosen)]
+                             : nullptr;
+        if (!found || !*found) {
+            if (zu_file::getsize(variant->getstrbuffer()) < 1) return;
+            if (found) *found = 1;
+            const std::vector<uint8_t>& flags = sound->m_aVariantFound;
+            sound->m_bAllVariantsFound =
+                flags.size() == size_t(variants) && std::find(flags.begin(), flags.end(), 0) == flags.end() ? 1 : 0;
+        }
     }
 
     // The voice of an earlier play is stopped and forgotten: a replay that
@@ -400,4 +434,5 @@ void WGSoundManager::FreeSounds()
     }
     m_pSounds->removeall();
     for (Found& f : m_aFound) f = Found{};
+    NewEpoch();
 }

@@ -36,6 +36,7 @@ struct WGSoundData : public WGAlloc {
     zu_string m_sName;                             // compared without regard to case
     zu_xarraytemplate<zu_string>* m_pVariants;     // "sounds_wii/" + file, in file order
     std::vector<uint8_t> m_aVariantFound;          // per variant: 1 once its file was found with bytes
+    uint8_t m_bAllVariantsFound = 0;               // 1 once every variant was (the flags are not read again)
     zu_string m_sCurrentFile;                      // variant chosen by the last PlaySound
     float m_fVolume;                               // from the list (1.0)
     int32_t m_iBaseVolume;                         // 0..255, volume of the last PlaySound (255)
@@ -56,6 +57,16 @@ struct WGSoundData : public WGAlloc {
     WGSoundData();
 };
 
+// A sound that a caller plays often, held between its plays so that a play
+// skips the lookup by name (WGSoundManager::PlayHeldSound). It answers what
+// the lookup would while the manager's list of sounds is unchanged: every
+// change of the list, and every manager, has an epoch of its own, and a
+// hold of another epoch looks the name up again.
+struct WGHeldSound {
+    WGSoundData* sound = nullptr;
+    uint64_t epoch = 0;
+};
+
 class WGSoundManager : public WGAlloc {
 public:
     WGSoundManager();
@@ -64,6 +75,10 @@ public:
     void LoadSoundsFromFile(const char* file);
     void PlaySound(const char* name, int32_t loop = 0, int32_t followGameSpeed = 0, float volume = 1.0f,
                    zu_vector3d* position = nullptr, float delay = 0.0f);
+    // As PlaySound(name, ...), the sound held in `held`, which must always
+    // be given the same name.
+    void PlayHeldSound(WGHeldSound& held, const char* name, int32_t loop = 0, int32_t followGameSpeed = 0,
+                       float volume = 1.0f, zu_vector3d* position = nullptr, float delay = 0.0f);
     void StopSound(const char* name);
     void SetSoundPaused(const char* name, int32_t paused);
     int32_t IsPlaying(const char* name);
@@ -83,6 +98,11 @@ private:
     // Starts the sound's current file at once (PlaySound's step 8); the
     // voice, or -1.
     int32_t StartVoice(WGSoundData* sound);
+    // PlaySound once its sound is found.
+    void PlayFound(WGSoundData* sound, int32_t loop, int32_t followGameSpeed, float volume, zu_vector3d* position,
+                   float delay);
+    // A new epoch of the list (see WGHeldSound).
+    void NewEpoch();
     void StopSound(WGSoundData* sound);
     // The sound of that name, or null. A name names one sound at most (a
     // list adds no name already there), so the sounds found lately are asked
@@ -99,5 +119,6 @@ private:
     zu_xarraytemplate<WGSoundData*>* m_pSounds;
     Found m_aFound[kFoundSounds];
     int32_t m_iNextFound = 0;
+    uint64_t m_uEpoch = 0;
 };
 

@@ -170,6 +170,86 @@ TEST_F(WGSoundManagerTest, NameLookupsAnswerAsThePlainWalk)
     EXPECT_GT(found, 200);
 }
 
+// A held sound plays what its name would: the hold is the lookup's answer
+// (null for "null" and unknown names) across lists freed, read again in
+// another order and added to, and across managers deleted and made anew.
+TEST_F(WGSoundManagerTest, HeldSoundsPlayAsTheirNames)
+{
+    zu_test_writekeyfile("levels/Other/Sounds.cfgb",
+                         zu_test_keys{{"ChildCountSound", "2"},
+                                      {"Sound0name", "Other"},
+                                      {"Sound0ChildCountFile", "1"},
+                                      {"Sound0File0name", "test/c.snd"},
+                                      {"Sound1name", "Beep"},
+                                      {"Sound1ChildCountFile", "1"},
+                                      {"Sound1File0name", "test/a.snd"}});
+    const char* names[] = {"Beep", "beep", "Quiet", "Long", "Other", "None", "null"};
+    constexpr size_t kNames = sizeof names / sizeof names[0];
+    WGHeldSound held[kNames];
+    uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int32_t played = 0;
+    for (int32_t step = 0; step < 300; ++step) {
+        switch (next() % 12) {
+            case 0:
+                m->FreeSounds();
+                m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds");
+                break;
+            case 1: m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds"); break;
+            default: break;
+        }
+        const size_t k = next() % kNames;
+        WGSoundData* expected = std::string(names[k]) == "null" ? nullptr : m->GetSoundData(names[k]);
+        if (expected) expected->m_sCurrentFile = "mark";
+        m->PlayHeldSound(held[k], names[k], 0, 0, 1.0f, nullptr, 0.0f);
+        ASSERT_EQ(held[k].sound, expected) << "step " << step << ", " << names[k];
+        if (!expected) continue;
+        EXPECT_STRNE(expected->m_sCurrentFile.getstrbuffer(), "mark") << "step " << step;
+        ++played;
+    }
+    EXPECT_GT(played, 150);
+
+    WGHeldSound other;
+    for (int i = 0; i < 3; ++i) {
+        auto* manager = new WGSoundManager();
+        manager->LoadSoundsFromFile(i == 1 ? "levels/Other/Sounds" : "levels/Test/Sounds");
+        WGSoundData* beep = manager->GetSoundData("Beep");
+        ASSERT_NE(beep, nullptr);
+        beep->m_sCurrentFile = "mark";
+        manager->PlayHeldSound(other, "Beep", 0, 0, 1.0f, nullptr, 0.0f);
+        EXPECT_EQ(other.sound, beep) << i;
+        EXPECT_STRNE(beep->m_sCurrentFile.getstrbuffer(), "mark") << i;
+        delete manager;
+    }
+}
+
+// Once every variant of a sound was found with bytes, none is asked of the
+// disc again: the plays go on picking all of them after the files went.
+TEST_F(WGSoundManagerTest, VariantsFoundAreNotAskedAgain)
+{
+    WGSoundData* beep = m->GetSoundData("Beep");
+    std::set<std::string> picked;
+    for (int i = 0; i < 60; ++i) {
+        m->PlaySound("Beep", 0, 0, 1.0f, nullptr, 0.0f);
+        picked.insert(beep->m_sCurrentFile.getstrbuffer());
+        EXPECT_EQ(beep->m_bAllVariantsFound, picked.size() == 3 ? 1 : 0) << i;
+    }
+    ASSERT_EQ(picked.size(), 3u);
+    for (const char* name : {"a", "b", "c"})
+        std::filesystem::remove(zu_test_tmpdir() / "work" / "sounds_wii" / "test" / (std::string(name) + ".snd"));
+    picked.clear();
+    for (int i = 0; i < 60; ++i) {
+        beep->m_sCurrentFile = "mark";
+        m->PlaySound("Beep", 0, 0, 1.0f, nullptr, 0.0f);
+        picked.insert(beep->m_sCurrentFile.getstrbuffer());
+    }
+    EXPECT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked.count("mark"), 0u);
+}
+
 TEST_F(WGSoundManagerTest, EachPlayPicksOneOfTheFilesAtRandom)
 {
     std::set<std::string> picked;
