@@ -522,9 +522,6 @@ constexpr probeaxes makeprobeaxes()
     return p;
 }
 constexpr probeaxes kProbeAxes = makeprobeaxes();
-// Up to this many items a node's children are refitted one after the other
-// (a sweep over the items each), past it in one sweep over the items.
-constexpr size_t kSweepItems = 48;
 
 // For each 12-bit set of the intervals an item lies in (4 bits an axis), the
 // probes that hold it (bit k for probe k).
@@ -583,6 +580,23 @@ void builder::endpass()
 struct childbox {
     float pos[3], size[3], sphere;
 };
+
+#if defined(__SSE2__)
+// A child refitted to the union (lo, hi) of its items' boxes, as refit()
+// sets it, the three axes at once (the fourth lanes are left out).
+inline void setbox(childbox& kid, __m128 lo, __m128 hi)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
+    float pos[4], size[4];
+    _mm_storeu_ps(pos, _mm_mul_ps(_mm_add_ps(lo, hi), half));
+    _mm_storeu_ps(size, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi, lo), half), half));
+    for (int a = 0; a < 3; ++a) {
+        kid.pos[a] = pos[a];
+        kid.size[a] = size[a];
+    }
+    kid.sphere = octree_build_length3(kid.size);
+}
+#endif
 
 // deduplicate()'s pairwise walk over one item's holders (bit k for child k,
 // in child order): the item leaves the child of the larger sphere, and
@@ -645,18 +659,6 @@ void builder::splitbulk(size_t r)
         h[a] = nodes[r].size[a];
     }
     const int32_t level = nodes[r].level;
-    const float q[3] = {h[0] / 2, h[1] / 2, h[2] / 2};
-    // The probes' centres and half sizes as subdivide() computes them.
-    float sc[3][4], ss[3][4];
-    for (int a = 0; a < 3; ++a) {
-        sc[a][0] = m[a] + -1.0f * q[a];
-        sc[a][1] = m[a] + 1.0f * q[a];
-        sc[a][2] = m[a];
-        sc[a][3] = m[a];
-        ss[a][0] = ss[a][1] = ss[a][2] = q[a];
-        ss[a][3] = h[a];
-    }
-    const probetable& table = probesof();
     const liveitem* inc = nodes[r].pooled > 0 ? &live[size_t(nodes[r].pool)] : nullptr;
     const size_t ni = size_t(nodes[r].pooled);
     if (ni == 1) {
@@ -672,6 +674,35 @@ void builder::splitbulk(size_t r)
         }
         if (same) return;
     }
+    if (level > 0 && std::isfinite(h[0]) && std::isfinite(h[1]) && std::isfinite(h[2])) {
+        // Below the root a node is refitted to its items: h is their
+        // union's half sizes plus 0.5, and a child's box, the union of some
+        // of them, lies between the box of any one of its items and h (each
+        // rounding step keeps the order; h finite keeps every union
+        // finite). So if no item's own box is more than 0.5 from h, no child
+        // can be (the distance's squares and zu_driver_sqrt keep the order
+        // too): every child gives its items back, none becomes a row, and
+        // the node keeps its items as they are.
+        bool stuck = true;
+        for (size_t i = 0; i < ni && stuck; ++i) {
+            float d[3];
+            for (int a = 0; a < 3; ++a) d[a] = h[a] - ((inc[i].hi[a] - inc[i].lo[a]) * 0.5f + 0.5f);
+            stuck = octree_build_length3(d) <= 0.5f;
+        }
+        if (stuck) return;
+    }
+    const float q[3] = {h[0] / 2, h[1] / 2, h[2] / 2};
+    // The probes' centres and half sizes as subdivide() computes them.
+    float sc[3][4], ss[3][4];
+    for (int a = 0; a < 3; ++a) {
+        sc[a][0] = m[a] + -1.0f * q[a];
+        sc[a][1] = m[a] + 1.0f * q[a];
+        sc[a][2] = m[a];
+        sc[a][3] = m[a];
+        ss[a][0] = ss[a][1] = ss[a][2] = q[a];
+        ss[a][3] = h[a];
+    }
+    const probetable& table = probesof();
     std::vector<uint32_t>& mask = scratch;
     mask.resize(ni);
     std::vector<uint16_t>& side = sides;
@@ -731,72 +762,64 @@ void builder::splitbulk(size_t r)
 
     // Each child refitted to the items it received.
     auto refitrows = [&](const std::vector<uint32_t>& masks, uint32_t which) {
-        bool any[kProbes] = {};
+        uint32_t any = 0;  // the children that received an item
         const liveitem* items = inc;
         // In item order, as refit() takes them: min(b, lo) is b < lo ? b : lo
         // as std::min(lo, b) is, and max(b, hi) hi < b ? b : hi.
 #if defined(__SSE2__)
-        if (ni <= kSweepItems) {
-            // A few items: each child's box in registers, one sweep a child,
-            // an item not held leaving the box as it was.
-            for (uint32_t ks = held & which; ks; ks &= ks - 1) {
-                const int k = __builtin_ctz(ks);
-                __m128 vlo = _mm_set1_ps(INFINITY), vhi = _mm_set1_ps(-INFINITY);
-                uint32_t took = 0;
-                for (size_t i = 0; i < ni; ++i) {
-                    const uint32_t t = (masks[i] >> k) & 1u;
-                    took |= t;
-                    const __m128 sel = _mm_castsi128_ps(_mm_set1_epi32(-int32_t(t)));
-                    const __m128 nlo = _mm_min_ps(_mm_loadu_ps(items[i].lo), vlo);
-                    const __m128 nhi = _mm_max_ps(_mm_loadu_ps(items[i].hi), vhi);
-                    vlo = _mm_or_ps(_mm_and_ps(sel, nlo), _mm_andnot_ps(sel, vlo));
-                    vhi = _mm_or_ps(_mm_and_ps(sel, nhi), _mm_andnot_ps(sel, vhi));
-                }
-                if (!took) continue;  // an empty child keeps its box, as refit() leaves it
-                float lo[4], hi[4];
-                _mm_storeu_ps(lo, vlo);
-                _mm_storeu_ps(hi, vhi);
-                childbox& kid = kbox[k];
-                for (int a = 0; a < 3; ++a) {
-                    kid.pos[a] = (lo[a] + hi[a]) * 0.5f;
-                    kid.size[a] = (hi[a] - lo[a]) * 0.5f + 0.5f;
-                }
-                kid.sphere = octree_build_length3(kid.size);
-            }
-            return;
-        }
         __m128 vlo[kProbes], vhi[kProbes];
-        for (int k = 0; k < kProbes; ++k) vlo[k] = _mm_set1_ps(INFINITY), vhi[k] = _mm_set1_ps(-INFINITY);
-        for (size_t i = 0; i < ni; ++i) {
-            const __m128 blo = _mm_loadu_ps(items[i].lo), bhi = _mm_loadu_ps(items[i].hi);
-            for (uint32_t bits = masks[i] & which; bits; bits &= bits - 1) {
-                const int k = __builtin_ctz(bits);
-                any[k] = true;
-                vlo[k] = _mm_min_ps(blo, vlo[k]);
-                vhi[k] = _mm_max_ps(bhi, vhi[k]);
-            }
+        for (uint32_t ks = held & which; ks; ks &= ks - 1) {
+            const int k = __builtin_ctz(ks);
+            vlo[k] = _mm_set1_ps(INFINITY), vhi[k] = _mm_set1_ps(-INFINITY);
         }
-        float lo[kProbes][4], hi[kProbes][4];
-        for (int k = 0; k < kProbes; ++k)
-            if (any[k]) _mm_storeu_ps(lo[k], vlo[k]), _mm_storeu_ps(hi[k], vhi[k]);
+        // Items of the same holders in a row (neighbours, mostly) are put
+        // together first, then their box into each holder's. Of two equal
+        // values min and max keep the earlier either way (the box's own or
+        // the holder's), as the sweep in item order does.
+        uint32_t run = 0;
+        __m128 rlo = _mm_set1_ps(INFINITY), rhi = _mm_set1_ps(-INFINITY);
+        auto flush = [&] {
+            any |= run;
+            for (uint32_t bits = run; bits; bits &= bits - 1) {
+                const int k = __builtin_ctz(bits);
+                vlo[k] = _mm_min_ps(rlo, vlo[k]);
+                vhi[k] = _mm_max_ps(rhi, vhi[k]);
+            }
+        };
+        for (size_t i = 0; i < ni; ++i) {
+            const uint32_t bits = masks[i] & which;
+            if (bits != run) {
+                flush();
+                run = bits;
+                rlo = _mm_set1_ps(INFINITY);
+                rhi = _mm_set1_ps(-INFINITY);
+            }
+            rlo = _mm_min_ps(_mm_loadu_ps(items[i].lo), rlo);
+            rhi = _mm_max_ps(_mm_loadu_ps(items[i].hi), rhi);
+        }
+        flush();
+        for (uint32_t ks = any; ks; ks &= ks - 1) {
+            const int k = __builtin_ctz(ks);
+            setbox(kbox[k], vlo[k], vhi[k]);
+        }
 #else
         float lo[kProbes][3], hi[kProbes][3];
         for (int k = 0; k < kProbes; ++k)
             for (int a = 0; a < 3; ++a) lo[k][a] = INFINITY, hi[k][a] = -INFINITY;
         for (size_t i = 0; i < ni; ++i) {
             const liveitem& b = items[i];
+            any |= masks[i] & which;
             for (uint32_t bits = masks[i] & which; bits; bits &= bits - 1) {
                 const int k = __builtin_ctz(bits);
-                any[k] = true;
                 for (int a = 0; a < 3; ++a) {
                     lo[k][a] = std::min(lo[k][a], b.lo[a]);
                     hi[k][a] = std::max(hi[k][a], b.hi[a]);
                 }
             }
         }
-#endif
-        for (int k = 0; k < kProbes; ++k) {
-            if (!any[k]) continue;  // an empty child keeps its box, as refit() leaves it
+        // An empty child keeps its box, as refit() leaves it.
+        for (uint32_t ks = any; ks; ks &= ks - 1) {
+            const int k = __builtin_ctz(ks);
             childbox& kid = kbox[k];
             for (int a = 0; a < 3; ++a) {
                 kid.pos[a] = (lo[k][a] + hi[k][a]) * 0.5f;
@@ -804,6 +827,7 @@ void builder::splitbulk(size_t r)
             }
             kid.sphere = octree_build_length3(kid.size);
         }
+#endif
     };
     refitrows(mask, ~0u);
 
@@ -817,16 +841,36 @@ void builder::splitbulk(size_t r)
     // (without branches: whether two spheres tie is anyone's guess).
     uint32_t tied = 0;
     uint32_t twin[kProbes];
-    for (int a = 0; a < nbkid; ++a) twin[probe[a]] = 0;
-    for (int a = 0; a < nbkid; ++a) {
-        const float sa = sphere[probe[a]];
-        for (int b = a + 1; b < nbkid; ++b) {
-            const float sb = sphere[probe[b]];
-            const uint32_t same = 0u - uint32_t(!(sa < sb) & !(sa > sb));
-            twin[probe[a]] |= same & (1u << probe[b]);
-            twin[probe[b]] |= same & (1u << probe[a]);
+#if defined(__SSE2__)
+    if (nbkid > 6) {
+        // Many children: each child's sphere beside all the others' at once.
+        alignas(16) float sp[kProbes] = {};
+        for (int a = 0; a < nbkid; ++a) sp[probe[a]] = sphere[probe[a]];
+        for (int a = 0; a < nbkid; ++a) {
+            const int k = probe[a];
+            const __m128 sa = _mm_set1_ps(sphere[k]);
+            uint32_t same = 0;
+            for (int v = 0; v < kProbes / 4; ++v) {
+                const __m128 sb = _mm_load_ps(sp + 4 * v);
+                same |= uint32_t(_mm_movemask_ps(_mm_and_ps(_mm_cmpnlt_ps(sa, sb), _mm_cmpngt_ps(sa, sb)))) << (4 * v);
+            }
+            twin[k] = same & held & ~(1u << k);
+            tied |= twin[k];
         }
-        tied |= twin[probe[a]];
+    } else
+#endif
+    {
+        for (int a = 0; a < nbkid; ++a) twin[probe[a]] = 0;
+        for (int a = 0; a < nbkid; ++a) {
+            const float sa = sphere[probe[a]];
+            for (int b = a + 1; b < nbkid; ++b) {
+                const float sb = sphere[probe[b]];
+                const uint32_t same = 0u - uint32_t(!(sa < sb) & !(sa > sb));
+                twin[probe[a]] |= same & (1u << probe[b]);
+                twin[probe[b]] |= same & (1u << probe[a]);
+            }
+            tied |= twin[probe[a]];
+        }
     }
     // An item's holders follow from the intervals it lies in, and where no
     // two of them tie the holder it stays in follows from them alone: that
@@ -900,12 +944,12 @@ void builder::splitbulk(size_t r)
         if (!(octree_build_length3(d) <= 0.5f)) keeps |= 1u << k;
     }
     int32_t kept[kProbes] = {};
-    for (size_t i = 0; i < ni; ++i)
-        for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) ++kept[__builtin_ctz(bits)];
-    int32_t rowof[kProbes];
+    if (keeps)
+        for (size_t i = 0; i < ni; ++i)
+            for (uint32_t bits = mask[i] & keeps; bits; bits &= bits - 1) ++kept[__builtin_ctz(bits)];
+    size_t at[kProbes] = {};  // where each child's next item goes in the next pass's rows
     for (uint32_t ks = keeps; ks; ks &= ks - 1) {
         const int k = __builtin_ctz(ks);
-        rowof[k] = -1;
         if (kept[k] == 0) continue;
         bnode kid;
         kid.level = level + 1;
@@ -915,16 +959,20 @@ void builder::splitbulk(size_t r)
         }
         kid.sphere = kbox[k].sphere;
         kid.pool = int64_t(next.size());
+        kid.pooled = kept[k];
         kid.live = true;
+        at[k] = next.size();
         next.resize(next.size() + size_t(kept[k]));
-        rowof[k] = int32_t(nodes.size());
         nodes.push_back(std::move(kid));
         // The children are made together, one row after the other.
-        if (nodes[r].nbkids == 0) nodes[r].kidfirst = rowof[k];
+        if (nodes[r].nbkids == 0) nodes[r].kidfirst = int32_t(nodes.size() - 1);
         ++nodes[r].nbkids;
     }
     // The children take their items; the node keeps the others, settled.
     const size_t from = pool.size();
+#if defined(__SSE2__)
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+#endif
     for (size_t i = 0; i < ni; ++i) {
         const uint32_t took = mask[i] & keeps;
         if (!took) {
@@ -934,12 +982,22 @@ void builder::splitbulk(size_t r)
         }
         for (uint32_t bits = took; bits; bits &= bits - 1) {
             const int k = __builtin_ctz(bits);
-            bnode& kid = nodes[size_t(rowof[k])];
-            next[size_t(kid.pool) + size_t(kid.pooled++)] = inc[i];
+            next[at[k]++] = inc[i];
             // Every item a child holds must still lie inside its box.
+#if defined(__SSE2__)
+            // insidebox() on the three axes at once (the fourth lanes are
+            // left out, the item's number cleared from them first): max(dh,
+            // dl) is dl < dh ? dh : dl, as std::max(dl, dh).
+            const __m128 c = _mm_loadu_ps(kbox[k].pos);
+            const __m128 dl = _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(inc[i].blo), c), nosign);
+            const __m128 dh = _mm_and_ps(_mm_sub_ps(_mm_and_ps(_mm_loadu_ps(inc[i].bhi), xyz), c), nosign);
+            if ((_mm_movemask_ps(_mm_cmple_ps(_mm_max_ps(dh, dl), _mm_loadu_ps(kbox[k].size))) & 7) != 7)
+                zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
+#else
             float d[3];
             if (!insidebox(inc[i].blo, inc[i].bhi, kbox[k].pos, kbox[k].size, d))
                 zu_winbox_printconsol("zu_octree_new() error: Float imprecision detected!");
+#endif
         }
     }
     nodes[r].pool = int64_t(from);

@@ -190,7 +190,8 @@ std::string treediff(const zu_toctree* a, const zu_toctree* b)
 // questions to the plain callback give, and the tree of the same questions
 // asked of the index, on terrains, scattered triangles, faces repeated many
 // times over (children of equal spheres), faces that are no items, an
-// object moved off the origin, and boxes of sizes that round.
+// object moved off the origin, faces about as wide as the nodes that hold
+// them, and boxes of sizes that round.
 TEST_F(OctreeBuild, TheOwnersBoxesGiveTheTreeOfTheirAnswers)
 {
     struct Case {
@@ -239,6 +240,26 @@ TEST_F(OctreeBuild, TheOwnersBoxesGiveTheTreeOfTheirAnswers)
                  const float y = r.uniform(-3, 3);
                  const uint32_t p = m.addpoint(cx, y, cz), q = m.addpoint(cx + s, y, cz), t = m.addpoint(cx, y + s, cz + s);
                  m.addtriangle(p, q, t);
+             }
+             m.bind();
+         }},
+        {"faces nearly as wide as their cluster",
+         [](mesh& m) {
+             // Clusters of 2 to 8 faces each as wide as its cluster but for
+             // up to 0.3 (no child can gain, whichever faces it takes) or
+             // up to 1.5 (a child of some of them can), some with a small
+             // face as well (which can).
+             rng r{21};
+             for (int32_t c = 0; c < 60; ++c) {
+                 const float cx = r.uniform(-200, 200), cy = r.uniform(-20, 20), cz = r.uniform(-200, 200);
+                 const float s = r.uniform(1.0f, 12.0f), spread = c % 3 == 0 ? 1.5f : 0.3f;
+                 for (int32_t f = 0; f < 2 + c % 7; ++f) {
+                     const float e = r.uniform(0.0f, spread), g = r.uniform(0.0f, spread);
+                     m.addtriangle(m.addpoint(cx - s + e, cy, cz - s), m.addpoint(cx + s - g, cy + s * 0.5f, cz - s + e),
+                                   m.addpoint(cx, cy - g, cz + s - e));
+                 }
+                 if (c % 4 == 0)
+                     m.addtriangle(m.addpoint(cx, cy, cz), m.addpoint(cx + 0.5f, cy, cz), m.addpoint(cx, cy + 0.2f, cz + 0.5f));
              }
              m.bind();
          }},
