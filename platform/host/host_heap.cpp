@@ -63,24 +63,33 @@ void Heap::usedGrow()
     old.swap(m_used);
     --m_usedShift;
     for (const UsedSlot& s : old)
-        if (s.off != kNoBlock) usedPlace(s);
+        if (s.off != kNoBlock) usedPlace(s.off, s.len);
 }
 
 // Walks from the home slot and takes the place of the first entry that sits
-// nearer its home than the one carried; the entry put out is carried on.
-void Heap::usedPlace(UsedSlot carried)
+// nearer its home than the one carried; the entry put out is carried on. The
+// carried entry stays in two registers (a slot passed whole is stored and
+// read back at once, which stalls).
+void Heap::usedPlace(uint64_t off, uint64_t len)
 {
     const size_t mask = m_used.size() - 1;
-    size_t i = usedHome(carried.off);
+    UsedSlot* const slots = m_used.data();
+    size_t i = usedHome(off);
     for (size_t d = 0;; ++d, i = (i + 1) & mask) {
-        UsedSlot& s = m_used[i];
-        if (s.off == kNoBlock) {
-            s = carried;
+        UsedSlot& s = slots[i];
+        const uint64_t at = s.off;
+        if (at == kNoBlock) {
+            s.off = off;
+            s.len = len;
             return;
         }
-        const size_t sd = (i - usedHome(s.off)) & mask;
+        const size_t sd = (i - usedHome(at)) & mask;
         if (sd < d) {
-            std::swap(s, carried);
+            const uint64_t atLen = s.len;
+            s.off = off;
+            s.len = len;
+            off = at;
+            len = atLen;
             d = sd;
         }
     }
@@ -89,7 +98,7 @@ void Heap::usedPlace(UsedSlot carried)
 void Heap::usedInsert(uint64_t off, uint64_t len)
 {
     if ((m_usedCount + 1) * 2 > m_used.size()) usedGrow();
-    usedPlace(UsedSlot{off, len});
+    usedPlace(off, len);
     ++m_usedCount;
 }
 
@@ -122,6 +131,7 @@ uint32_t Heap::nodeNew(uint64_t off, uint64_t len)
         return t;
     }
     m_nodes.push_back(n);
+    if (m_path.at.size() < m_nodes.size()) m_path.at.resize(m_nodes.capacity());
     return uint32_t(m_nodes.size() - 1);
 }
 
@@ -152,6 +162,18 @@ void Heap::pullPath()
         const uint64_t was = m_nodes[t].most;
         pull(t);
         if (m_nodes[t].most == was) return;
+    }
+}
+
+// A length that only grew needs no sibling read: each node above holds the
+// larger of its largest length and the new one, up to the first that holds
+// it already.
+void Heap::growPath(uint64_t len)
+{
+    for (size_t i = m_path.size(); i-- > 0;) {
+        Node& n = m_nodes[m_path[i]];
+        if (n.most >= len) return;
+        n.most = len;
     }
 }
 
@@ -264,16 +286,16 @@ void Heap::giveBack(uint64_t off, uint64_t len)
         freeEraseLast();
         descend(m_nodes[prev].off);
         m_nodes[prev].len += len + nextLen;
-        pullPath();
+        growPath(m_nodes[prev].len);
     } else if (joinPrev) {
         m_nodes[prev].len += len;
         m_path.resize(prevAt + 1);
-        pullPath();
+        growPath(m_nodes[prev].len);
     } else if (joinNext) {
         m_nodes[next].off = off;
         m_nodes[next].len += len;
         m_path.resize(nextAt + 1);
-        pullPath();
+        growPath(m_nodes[next].len);
     } else {
         freeInsert(off, len);
     }

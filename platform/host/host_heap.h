@@ -65,7 +65,7 @@ private:
     static constexpr size_t kNoSlot = ~size_t(0);
     size_t usedHome(uint64_t off) const;
     size_t usedFind(uint64_t off) const;  // the slot holding off, or kNoSlot
-    void usedPlace(UsedSlot carried);
+    void usedPlace(uint64_t off, uint64_t len);
     void usedInsert(uint64_t off, uint64_t len);
     void usedErase(size_t slot);
     void usedGrow();
@@ -96,6 +96,8 @@ private:
     // node (or of what hangs below it) that keeps the order; m_path ends at
     // the node changed.
     void pullPath();
+    // The same after the last node's length grew to len.
+    void growPath(uint64_t len);
     // Links child where m_path's node at depth d hung (its parent is the
     // node before it on the path, or the root).
     void relink(size_t d, uint32_t child);
@@ -122,7 +124,21 @@ private:
     uint32_t m_root = 0;
     uint32_t m_spare = 0;  // a chain of unused nodes through left
     uint32_t m_seed = 0x9E3779B9u;
-    std::vector<uint32_t> m_path;
+    // The nodes of the last descent from the root. A path holds each node
+    // once, so it never outgrows the pool: its storage is kept as large as
+    // the pool, and a step down is a store without a check.
+    struct Path {
+        std::vector<uint32_t> at;
+        size_t n = 0;
+        void clear() { n = 0; }
+        void push_back(uint32_t t) { at[n++] = t; }
+        void pop_back() { --n; }
+        void resize(size_t k) { n = k; }
+        size_t size() const { return n; }
+        uint32_t back() const { return at[n - 1]; }
+        uint32_t operator[](size_t i) const { return at[i]; }
+    };
+    Path m_path;
 };
 
 }  // namespace host

@@ -96,6 +96,12 @@ Heap* arenaHeap(int index)
     return s ? s->heap : nullptr;
 }
 
+Heap* arenaHeapIfMapped(int index)
+{
+    ArenaState* s = arenaState(index, false);
+    return s ? s->heap : nullptr;
+}
+
 bool arenaContains(int index, const void* p)
 {
     ArenaState* s = arenaState(index, false);

@@ -77,6 +77,8 @@ Arena arena(int index);
 Heap* arenaHeap(int index);
 // True when p lies in an arena that is mapped now (it never maps one).
 bool arenaContains(int index, const void* p);
+// The heap of an arena that is mapped now, or null (it never maps one).
+Heap* arenaHeapIfMapped(int index);
 
 // Unmaps both arenas (every block in them is gone) and restores the halt mode.
 void osReset();

@@ -341,6 +341,85 @@ TEST_F(HostHeap, EveryAnswerMatchesTheWalkOverFragmentedHeaps)
     }
 }
 
+// Thousands of free ranges at once (a comb of blocks with every other one
+// given back, in a shuffled order), then a random mix against the walk:
+// descents through a tree of that many ranges, free ranges joined on one
+// side, on both and on neither, and the table of blocks in use grown and
+// crowded by runs of blocks of one window. Every answer as the walk's,
+// calls with non-blocks included.
+TEST_F(HostHeap, ThousandsOfFreeRangesKeepEveryAnswer)
+{
+    const uint64_t size = 1 << 20;
+    std::vector<uint8_t> backing(size + 16);
+    uint8_t* base = backing.data() + 3;
+    host::Heap heap(base, size);
+    const uint64_t lead = FirstFitWalk::up(uintptr_t(base), host::Heap::kHeapGrain) - uintptr_t(base);
+    FirstFitWalk walk(uintptr_t(base), lead, (size - lead) & ~(host::Heap::kHeapGrain - 1));
+    std::mt19937 rng(87);
+    auto alloc = [&](uint64_t n, uint64_t align) {
+        void* p = heap.alloc(n, align);
+        const int64_t off = walk.alloc(n, align);
+        EXPECT_EQ(p ? int64_t(static_cast<uint8_t*>(p) - base) : -1, off);
+        return off;
+    };
+    auto give = [&](uint64_t off) {
+        EXPECT_TRUE(heap.free(base + off));
+        walk.give(off, walk.used[off]);
+        walk.used.erase(off);
+    };
+    std::vector<uint64_t> comb;
+    for (int i = 0; i < 12000; ++i) {
+        const int64_t off = alloc(16 * (1 + rng() % 3), host::Heap::kHeapGrain);
+        ASSERT_GE(off, 0);
+        comb.push_back(uint64_t(off));
+    }
+    std::vector<uint64_t> live, gone;
+    for (size_t i = 0; i < comb.size(); ++i) (i % 2 ? gone : live).push_back(comb[i]);
+    std::shuffle(gone.begin(), gone.end(), rng);
+    for (uint64_t off : gone) give(off);
+    ASSERT_GE(walk.free.size(), 5000u);
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t op = rng() % 10;
+        if (live.empty() || op < 4) {
+            const uint64_t align = rng() % 6 == 0 ? uint64_t(32) << (rng() % 4) : host::Heap::kHeapGrain;
+            const int64_t off = alloc(1 + rng() % (rng() % 8 == 0 ? 2000 : 48), align);
+            ASSERT_FALSE(HasFailure()) << "step " << step;
+            if (off >= 0) live.push_back(uint64_t(off));
+        } else if (op < 8) {
+            const size_t i = rng() % live.size();
+            give(live[i]);
+            gone.push_back(live[i]);
+            live[i] = live.back();
+            live.pop_back();
+        } else {
+            const uint64_t off = live[rng() % live.size()];
+            const uint64_t n = 1 + rng() % (walk.used[off] + 48);
+            ASSERT_EQ(heap.resizeInPlace(base + off, n), walk.resize(off, n)) << "step " << step;
+            const uint64_t old = gone[rng() % gone.size()];
+            const bool again = walk.used.count(old) != 0;
+            ASSERT_EQ(heap.blockSize(base + old), again ? walk.used[old] : 0u) << "step " << step;
+            if (!again) {
+                EXPECT_FALSE(heap.free(base + old));
+                EXPECT_FALSE(heap.resizeInPlace(base + old, 16));
+            }
+            EXPECT_FALSE(heap.free(base + off + 8));
+            EXPECT_EQ(heap.blockSize(base + size), 0u);
+        }
+        if (step % 250 == 0) {
+            uint64_t bytes = 0;
+            for (auto [at, len] : walk.free) bytes += len;
+            ASSERT_EQ(heap.freeBytes(), bytes) << "step " << step;
+            ASSERT_EQ(heap.usedCount(), walk.used.size()) << "step " << step;
+            ASSERT_EQ(heap.largestFree(), walkLargest(walk, 16)) << "step " << step;
+            ASSERT_EQ(heap.largestFree(64), walkLargest(walk, 64)) << "step " << step;
+            for (auto [at, len] : walk.used) ASSERT_EQ(heap.blockSize(base + at), len) << "step " << step;
+        }
+    }
+    for (uint64_t off : live) give(off);
+    EXPECT_EQ(heap.usedCount(), 0u);
+    EXPECT_EQ(heap.largestFree(), (size - lead) & ~(host::Heap::kHeapGrain - 1));
+}
+
 TEST_F(HostHeap, ArenasHaveTheConfiguredSizesAndVanishOnReset)
 {
     host::Config c = host::config();

@@ -361,14 +361,17 @@ float zu_driver_sqrt(float x)
 void* zu_driver_memalloc(uint32_t size)
 {
     if (size == 0) return nullptr;
-    if (arenaMode()) return host::arenaHeap(host::kArena1)->alloc(size);
+    // As arenaMode(), with the arena's heap looked up once.
+    if (host::config().driverHeapFromArena)
+        if (host::Heap* heap = host::arenaHeap(host::kArena1)) return heap->alloc(size);
     return cAlloc(size);
 }
 
 void zu_driver_memdealloc(void* address)
 {
     if (!address) return;
-    if (host::arenaContains(host::kArena1, address)) host::arenaHeap(host::kArena1)->free(address);
+    host::Heap* heap = host::arenaHeapIfMapped(host::kArena1);
+    if (heap && heap->contains(address)) heap->free(address);
     else cFree(address);
 }
 
