@@ -146,6 +146,8 @@ struct RowEdges {
 constexpr int32_t kBandShift = 3;
 // A triangle whose box holds fewer pixels is drawn by one thread.
 constexpr int64_t kSplitPixels = 8192;
+// Below this many pixels a split wakes no sleeping helper (Workers::run).
+constexpr int64_t kWakePixels = 32768;
 
 // Worker threads for the bands of big triangles. run() hands out bands 0 to
 // n - 1 (band 0 to the caller, the others to whichever thread claims them
@@ -157,7 +159,11 @@ constexpr int64_t kSplitPixels = 8192;
 // A frame splits many faces one after another: a helper that has drawn a
 // band watches for the next job a while before it sleeps, and the caller
 // wakes only sleeping helpers and draws the bands no helper has claimed yet
-// rather than waiting for them, so that most splits cost no system call.
+// rather than waiting for them, so that most splits cost no system call. A
+// small job (wake false) wakes no one: the helpers still watching take bands
+// of it, the caller draws the rest; waking a sleeping helper (a system call,
+// then the time it takes to be scheduled) costs more than such a job's
+// pixels, and the helper would mostly find every band taken.
 class Workers {
 public:
     ~Workers()
@@ -168,7 +174,7 @@ public:
         for (std::thread& t : threads_) t.join();
     }
 
-    void run(int32_t n, const std::function<void(int32_t)>& job)
+    void run(int32_t n, bool wake, const std::function<void(int32_t)>& job)
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -186,7 +192,7 @@ public:
         // Band 0 is the caller's; the others go from 1 up.
         claim_.store((uint64_t(generation) << 32) | (uint64_t(n) << 16) | 1u, std::memory_order_release);
         generation_.store(generation);
-        if (sleepers_.load() > 0) generation_.notify_all();
+        if (wake && sleepers_.load() > 0) generation_.notify_all();
         job(0);
         int32_t mine = 1;
         for (int32_t band, total; (band = take(generation, total)) >= 0; ++mine) job(band);
@@ -809,12 +815,13 @@ void rasterTriangle(ScreenVertex v0, ScreenVertex v1, ScreenVertex v2)
     // A big triangle is split into bands of rows drawn side by side.
     const int64_t groups = (maxy >> kBandShift) - (miny >> kBandShift) + 1;
     const int32_t bands = int32_t(std::min<int64_t>(drawThreads(), groups));
-    if (bands < 2 || (maxx - minx + 1) * (maxy - miny + 1) < kSplitPixels) {
+    const int64_t pixels = (maxx - minx + 1) * (maxy - miny + 1);
+    if (bands < 2 || pixels < kSplitPixels) {
         g.pixels += rows(r, 0, 1);
         return;
     }
     uint64_t written[kGpuMaxThreads] = {};
-    workers().run(bands, [&](int32_t band) { written[band] = rows(r, band, bands); });
+    workers().run(bands, pixels >= kWakePixels, [&](int32_t band) { written[band] = rows(r, band, bands); });
     for (int32_t k = 0; k < bands; ++k) g.pixels += written[k];
 }
 
@@ -938,7 +945,7 @@ void drawGathered()
             for (const Gathered& one : t) g.pixels += one.rows(one.setup, 0, 1);
         } else {
             uint64_t written[kGpuMaxThreads] = {};
-            workers().run(bands, [&](int32_t band) {
+            workers().run(bands, h.pixels >= kWakePixels, [&](int32_t band) {
                 uint64_t sum = 0;
                 for (const Gathered& one : t) sum += one.rows(one.setup, band, bands);
                 written[band] = sum;

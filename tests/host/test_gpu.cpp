@@ -997,8 +997,11 @@ TEST_F(HostGpu, VectorAndThreadedRowsMatchThePixelPath)
 
 // Big faces one after another, each split into bands that the helper threads
 // claim while the caller draws the ones left over; pauses let the helpers
-// fall asleep between runs of faces, so that they are woken too. Every
-// thread count must give the pixels, depths and written count of one thread.
+// fall asleep between runs of faces, so that they are woken too, and faces
+// too small to wake them (boxes of 8,192 to 32,767 pixels) come right after
+// the pauses, split between the caller and only the helpers still watching.
+// Every thread count must give the pixels, depths and written count of one
+// thread.
 TEST_F(HostGpu, BandsOfFacesOneAfterAnotherMatchOneThread)
 {
     constexpr int32_t kWidth = 256, kHeight = 192;
@@ -1026,8 +1029,20 @@ TEST_F(HostGpu, BandsOfFacesOneAfterAnotherMatchOneThread)
             return vertex(unit() * 2.4f - 1.2f, unit() * 2.4f - 1.2f, unit() * 0.9f, next() | 0x40000000u, unit() * 3,
                           unit() * 3);
         };
+        // A face of a 100 x 120 box, split into bands without waking anyone.
+        auto middle = [&] {
+            const float x = unit() * 0.8f - 0.9f, y = unit() * 0.6f - 0.9f;
+            const float dx = 100.0f / (kWidth / 2.0f), dy = 120.0f / (kHeight / 2.0f);
+            host::gpuBegin(host::GpuPrimitive::kTriangles, 3);
+            host::gpuVertex(vertex(x, y, unit() * 0.9f, next() | 0x40000000u, unit() * 3, unit() * 3));
+            host::gpuVertex(vertex(x + dx, y, unit() * 0.9f, next() | 0x40000000u, unit() * 3, unit() * 3));
+            host::gpuVertex(vertex(x, y + dy, unit() * 0.9f, next() | 0x40000000u, unit() * 3, unit() * 3));
+        };
         for (int32_t k = 0; k < 240; ++k) {
-            if (k % 60 == 59) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (k % 60 == 59) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                for (int32_t i = 0; i < 4; ++i) middle();
+            }
             if (k % 40 == 20) {
                 // A primitive's faces gathered and drawn together.
                 host::gpuBegin(host::GpuPrimitive::kStrip, 8);
