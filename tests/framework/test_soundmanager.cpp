@@ -76,6 +76,17 @@ protected:
         wgmediarig::present();
     }
 
+    // One random step over the lists: one in `period` frees them and reads
+    // one of two files again, one adds one of them to what is there.
+    template <class Next> void shuffleLists(Next& next, uint32_t period)
+    {
+        switch (next() % period) {
+            case 0: m->FreeSounds(); [[fallthrough]];
+            case 1: m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds"); break;
+            default: break;
+        }
+    }
+
     // Plays the sound once with no delay and waits for its background load.
     void cache(const char* file)
     {
@@ -154,14 +165,7 @@ TEST_F(WGSoundManagerTest, NameLookupsAnswerAsThePlainWalk)
     };
     int32_t found = 0;
     for (int32_t step = 0; step < 400; ++step) {
-        switch (next() % 16) {
-            case 0:
-                m->FreeSounds();
-                m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds");
-                break;
-            case 1: m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds"); break;
-            default: break;
-        }
+        shuffleLists(next, 16);
         const char* name = names[next() % (sizeof names / sizeof names[0])];
         WGSoundData* expected = plain(name);
         EXPECT_EQ(m->GetSoundData(name), expected) << "step " << step << ", " << name;
@@ -193,14 +197,7 @@ TEST_F(WGSoundManagerTest, HeldSoundsPlayAsTheirNames)
     };
     int32_t played = 0;
     for (int32_t step = 0; step < 300; ++step) {
-        switch (next() % 12) {
-            case 0:
-                m->FreeSounds();
-                m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds");
-                break;
-            case 1: m->LoadSoundsFromFile(next() % 2 ? "levels/Other/Sounds" : "levels/Test/Sounds"); break;
-            default: break;
-        }
+        shuffleLists(next, 12);
         const size_t k = next() % kNames;
         WGSoundData* expected = std::string(names[k]) == "null" ? nullptr : m->GetSoundData(names[k]);
         if (expected) expected->m_sCurrentFile = "mark";
