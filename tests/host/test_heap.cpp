@@ -119,8 +119,18 @@ TEST_F(HostHeap, NeighbouringBlocksAreFoundInAnyOrderOfFree)
 struct FirstFitWalk {
     uint64_t base;
     std::map<uint64_t, uint64_t> free, used;  // offset -> length
+    uint64_t whole = 0;                        // free bytes of the empty heap (over)
     FirstFitWalk(uint64_t b, uint64_t lead, uint64_t len) : base(b) { free[lead] = len; }
     static uint64_t up(uint64_t v, uint64_t a) { return (v + a - 1) & ~(a - 1); }
+    // The walk over what a heap made at base with size bytes hands out: its
+    // first grain boundary on, whole grains.
+    static FirstFitWalk over(const uint8_t* base, uint64_t size)
+    {
+        const uint64_t lead = up(uintptr_t(base), host::Heap::kHeapGrain) - uintptr_t(base);
+        FirstFitWalk walk(uintptr_t(base), lead, (size - lead) & ~(host::Heap::kHeapGrain - 1));
+        walk.whole = walk.free[lead];
+        return walk;
+    }
     void give(uint64_t off, uint64_t len)
     {
         auto next = free.lower_bound(off);
@@ -176,8 +186,7 @@ TEST_F(HostHeap, BlocksLandWhereAFirstFitWalkPutsThem)
     std::vector<uint8_t> backing(size + 16);
     uint8_t* base = backing.data() + 5;
     host::Heap heap(base, size);
-    const uint64_t lead = FirstFitWalk::up(uintptr_t(base), host::Heap::kHeapGrain) - uintptr_t(base);
-    FirstFitWalk walk(uintptr_t(base), lead, (size - lead) & ~(host::Heap::kHeapGrain - 1));
+    FirstFitWalk walk = FirstFitWalk::over(base, size);
     std::mt19937 rng(42);
     std::vector<uint64_t> live;
     int placed = 0;
@@ -259,8 +268,7 @@ TEST_F(HostHeap, EveryAnswerMatchesTheWalkOverFragmentedHeaps)
         std::vector<uint8_t> backing(mix.heapSize + 16);
         uint8_t* base = backing.data() + mix.seed % 16;
         host::Heap heap(base, mix.heapSize);
-        const uint64_t lead = FirstFitWalk::up(uintptr_t(base), host::Heap::kHeapGrain) - uintptr_t(base);
-        FirstFitWalk walk(uintptr_t(base), lead, (mix.heapSize - lead) & ~(host::Heap::kHeapGrain - 1));
+            FirstFitWalk walk = FirstFitWalk::over(base, mix.heapSize);
         std::mt19937 rng(mix.seed);
         std::vector<uint64_t> live, gone;
         size_t mostRanges = 0;
@@ -336,7 +344,7 @@ TEST_F(HostHeap, EveryAnswerMatchesTheWalkOverFragmentedHeaps)
         // Everything freed merges back into the one range.
         for (uint64_t off : live) ASSERT_TRUE(heap.free(base + off));
         EXPECT_EQ(heap.usedCount(), 0u);
-        EXPECT_EQ(heap.freeBytes(), (mix.heapSize - lead) & ~(host::Heap::kHeapGrain - 1));
+        EXPECT_EQ(heap.freeBytes(), walk.whole);
         EXPECT_EQ(heap.largestFree(), heap.freeBytes());
     }
 }
@@ -353,8 +361,7 @@ TEST_F(HostHeap, ThousandsOfFreeRangesKeepEveryAnswer)
     std::vector<uint8_t> backing(size + 16);
     uint8_t* base = backing.data() + 3;
     host::Heap heap(base, size);
-    const uint64_t lead = FirstFitWalk::up(uintptr_t(base), host::Heap::kHeapGrain) - uintptr_t(base);
-    FirstFitWalk walk(uintptr_t(base), lead, (size - lead) & ~(host::Heap::kHeapGrain - 1));
+    FirstFitWalk walk = FirstFitWalk::over(base, size);
     std::mt19937 rng(87);
     auto alloc = [&](uint64_t n, uint64_t align) {
         void* p = heap.alloc(n, align);
@@ -417,7 +424,7 @@ TEST_F(HostHeap, ThousandsOfFreeRangesKeepEveryAnswer)
     }
     for (uint64_t off : live) give(off);
     EXPECT_EQ(heap.usedCount(), 0u);
-    EXPECT_EQ(heap.largestFree(), (size - lead) & ~(host::Heap::kHeapGrain - 1));
+    EXPECT_EQ(heap.largestFree(), walk.whole);
 }
 
 TEST_F(HostHeap, ArenasHaveTheConfiguredSizesAndVanishOnReset)
