@@ -76,6 +76,16 @@ protected:
         wgmediarig::present();
     }
 
+    // The random steps of the walks below: a linear congruence's high bits.
+    struct Lcg {
+        uint32_t seed;
+        uint32_t operator()()
+        {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        }
+    };
+
     // One random step over the lists: one in `period` frees them and reads
     // one of two files again, one adds one of them to what is there.
     template <class Next> void shuffleLists(Next& next, uint32_t period)
@@ -158,11 +168,7 @@ TEST_F(WGSoundManagerTest, NameLookupsAnswerAsThePlainWalk)
     };
     const char* names[] = {"Beep", "BEEP", "beep", "Quiet", "quiet", "Escape", "Long", "LONG",
                            "Other", "other", "None", "Bee", "Beeps", ""};
-    uint32_t seed = 3;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    Lcg next{3u};
     int32_t found = 0;
     for (int32_t step = 0; step < 400; ++step) {
         shuffleLists(next, 16);
@@ -190,11 +196,7 @@ TEST_F(WGSoundManagerTest, HeldSoundsPlayAsTheirNames)
     const char* names[] = {"Beep", "beep", "Quiet", "Long", "Other", "None", "null"};
     constexpr size_t kNames = sizeof names / sizeof names[0];
     WGHeldSound held[kNames];
-    uint32_t seed = 11;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    Lcg next{11u};
     int32_t played = 0;
     for (int32_t step = 0; step < 300; ++step) {
         shuffleLists(next, 12);
